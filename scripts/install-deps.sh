@@ -1,0 +1,26 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running the project needs.
+# Safe to run again: apt-get skips what is already installed.
+set -eu
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+    build-essential cmake ninja-build pkg-config git ca-certificates \
+    juce-modules-source \
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev \
+    libxcomposite-dev libgl-dev \
+    libgtest-dev libgmock-dev googletest libbenchmark-dev \
+    clang libclang-rt-14-dev clang-format \
+    libfftw3-dev \
+    fonts-dejavu-core \
+    xvfb xauth xdotool x11-utils imagemagick \
+    jackd2 jack-tools jack-capture sox
