@@ -18,7 +18,8 @@ namespace
 {
 struct Block
 {
-    explicit Block (int32_t frames) : left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames))
+    explicit Block (int32_t frames) : left (static_cast<size_t> (frames)),
+                                      right (static_cast<size_t> (frames))
     {
         std::mt19937 rng (1);
         std::uniform_real_distribution<double> dist (-0.5, 0.5);

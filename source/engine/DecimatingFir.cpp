@@ -1,7 +1,9 @@
 #include "engine/DecimatingFir.h"
 
 DecimatingFir::DecimatingFir (int32_t decimationFactor, int32_t filterLength)
-    : factor (decimationFactor), length (filterLength), history (filterLength - 1)
+    : factor (decimationFactor),
+      length (filterLength),
+      history (filterLength - 1)
 {
     pairTaps.reserve (static_cast<size_t> (length));
     delays.reserve (static_cast<size_t> (length));

@@ -35,8 +35,8 @@ public:
 private:
     int32_t factor;
     int32_t length;
-    std::vector<double> pairTaps;   // non-zero taps before the centre
-    std::vector<int32_t> delays;    // their j
+    std::vector<double> pairTaps; // non-zero taps before the centre
+    std::vector<int32_t> delays; // their j
     double centreTap = 0.0;
     int32_t position = 0; // stream position modulo factor
     InterleavedHistory history;

@@ -21,9 +21,7 @@ void FeedEngine::construct()
 {
     released = true;
 
-    for (auto* lifecycle : { &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle,
-                             &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle,
-                             &inputFifo.lifecycle })
+    for (auto* lifecycle : { &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle, &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle, &inputFifo.lifecycle })
         lifecycle->released = true;
 
     initialised = false;
@@ -89,9 +87,7 @@ void FeedEngine::applyDefaults()
         section->initialState = 0.0;
     }
 
-    for (auto* lifecycle : { &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle,
-                             &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle,
-                             &inputFifo.lifecycle })
+    for (auto* lifecycle : { &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle, &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle, &inputFifo.lifecycle })
         *lifecycle = StageLifecycle {};
 
     designFilters();
@@ -176,8 +172,7 @@ void FeedEngine::release()
 
     inputFifo.release();
 
-    for (auto* lifecycle : { &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle,
-                             &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle })
+    for (auto* lifecycle : { &downsampler44k.lifecycle, &downsampler48k.lifecycle, &downsampler88k.lifecycle, &downsampler96k.lifecycle, &upsampler44k.lifecycle, &upsampler48k.lifecycle, &upsampler88k.lifecycle, &upsampler96k.lifecycle })
         lifecycle->release();
 }
 
@@ -205,11 +200,11 @@ void FeedEngine::setParameter (int32_t index, double value)
 
         switch (index)
         {
-            case bypassIndex:   bypass.store (flag, std::memory_order_relaxed); break;
+            case bypassIndex: bypass.store (flag, std::memory_order_relaxed); break;
             case approachIndex: approach.store (flag, std::memory_order_relaxed); break;
             case enableFcIndex: enableFc.store (flag, std::memory_order_relaxed); break;
             case regulateIndex: regulate.store (flag, std::memory_order_relaxed); break;
-            default:            break;
+            default: break;
         }
     }
     else
@@ -221,17 +216,17 @@ void FeedEngine::setParameter (int32_t index, double value)
 
         switch (static_cast<ParameterIndex> (index))
         {
-            case inputIndex:          field = &inputDb; break;
-            case cutoffIndex:         field = &cutoffHz; break;
-            case feedbackIndex:       field = &feedbackDb; break;
-            case highShelfIndex:      field = &highShelfHz; break;
-            case boostIndex:          field = &boostDb; break;
-            case focusIndex:          field = &focusDb; break;
-            case widthIndex:          field = &widthDb; break;
-            case outputIndex:         field = &outputDb; break;
-            case wetDryIndex:         field = &wetDryPercent; break;
-            case peakSmootherIndex:   field = &peakSmoother; break;
-            case rmsSmootherIndex:    field = &rmsSmoother; break;
+            case inputIndex: field = &inputDb; break;
+            case cutoffIndex: field = &cutoffHz; break;
+            case feedbackIndex: field = &feedbackDb; break;
+            case highShelfIndex: field = &highShelfHz; break;
+            case boostIndex: field = &boostDb; break;
+            case focusIndex: field = &focusDb; break;
+            case widthIndex: field = &widthDb; break;
+            case outputIndex: field = &outputDb; break;
+            case wetDryIndex: field = &wetDryPercent; break;
+            case peakSmootherIndex: field = &peakSmoother; break;
+            case rmsSmootherIndex: field = &rmsSmoother; break;
             case limiterReleaseIndex: field = &limiterRelease; break;
             case blockSizeIndex:
             case overlapIndex:
@@ -240,7 +235,7 @@ void FeedEngine::setParameter (int32_t index, double value)
             case enableFcIndex:
             case regulateIndex:
             case parameterCount:
-            default:                  break; // block size and overlap store nothing
+            default: break; // block size and overlap store nothing
         }
 
         if (field != nullptr)
@@ -258,12 +253,7 @@ void FeedEngine::setParameter (int32_t index, double value)
 FeedEngine::Parameters FeedEngine::getParameters() const noexcept
 {
     constexpr auto order = std::memory_order_relaxed;
-    return { inputDb.load (order),       cutoffHz.load (order),       highShelfHz.load (order),
-             feedbackDb.load (order),    bypass.load (order),         approach.load (order),
-             boostDb.load (order),       enableFc.load (order),       focusDb.load (order),
-             widthDb.load (order),       outputDb.load (order),       wetDryPercent.load (order),
-             regulate.load (order),      peakSmoother.load (order),   rmsSmoother.load (order),
-             limiterRelease.load (order) };
+    return { inputDb.load (order), cutoffHz.load (order), highShelfHz.load (order), feedbackDb.load (order), bypass.load (order), approach.load (order), boostDb.load (order), enableFc.load (order), focusDb.load (order), widthDb.load (order), outputDb.load (order), wetDryPercent.load (order), regulate.load (order), peakSmoother.load (order), rmsSmoother.load (order), limiterRelease.load (order) };
 }
 
 void FeedEngine::designFilters()

@@ -9,42 +9,42 @@
 
 namespace
 {
-    /** Bilinear designs would put a pole on the unit circle with a corner at half the design
+/** Bilinear designs would put a pole on the unit circle with a corner at half the design
         rate (reachable at 16 kHz and below), so the corners stay just below it. */
-    constexpr double maxCornerToNyquist = 0.999;
+constexpr double maxCornerToNyquist = 0.999;
 
-    /** The direct path is attenuated by this fraction of the shelf boost, in dB. */
-    constexpr double directPathBoostShare = 0.78;
+/** The direct path is attenuated by this fraction of the shelf boost, in dB. */
+constexpr double directPathBoostShare = 0.78;
 
-    /** The trim without regulation, relative to trimDb. */
-    constexpr double unregulatedTrimScale = 2.85;
+/** The trim without regulation, relative to trimDb. */
+constexpr double unregulatedTrimScale = 2.85;
 
-    enum class Oversampling
-    {
-        x4At44k,
-        x4At48k,
-        x2At88k,
-        x2At96k,
-        none
-    };
+enum class Oversampling
+{
+    x4At44k,
+    x4At48k,
+    x2At88k,
+    x2At96k,
+    none
+};
 
-    /** The resampler pair by design rate, tested in this order; unlisted rates below 176.4 kHz
+/** The resampler pair by design rate, tested in this order; unlisted rates below 176.4 kHz
         use the 44.1 kHz pair. */
-    Oversampling oversamplingFor (double designRate) noexcept
-    {
-        if (designRate == 44100.0)
-            return Oversampling::x4At44k;
-        if (designRate == 48000.0)
-            return Oversampling::x4At48k;
-        if (designRate == 88200.0)
-            return Oversampling::x2At88k;
-        if (designRate == 96000.0)
-            return Oversampling::x2At96k;
-        if (designRate >= 176400.0)
-            return Oversampling::none;
-
+Oversampling oversamplingFor (double designRate) noexcept
+{
+    if (designRate == 44100.0)
         return Oversampling::x4At44k;
-    }
+    if (designRate == 48000.0)
+        return Oversampling::x4At48k;
+    if (designRate == 88200.0)
+        return Oversampling::x2At88k;
+    if (designRate == 96000.0)
+        return Oversampling::x2At96k;
+    if (designRate >= 176400.0)
+        return Oversampling::none;
+
+    return Oversampling::x4At44k;
+}
 } // namespace
 
 double FeedEngine::shelfCornerHz (const Parameters& p, double designRateHz) noexcept
@@ -156,11 +156,23 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
 
     switch (oversampling)
     {
-        case Oversampling::x4At44k: upsampler44k.process (b, ws.upsampled); q = &ws.upsampled; break;
-        case Oversampling::x4At48k: upsampler48k.process (b, ws.upsampled); q = &ws.upsampled; break;
-        case Oversampling::x2At88k: upsampler88k.process (b, ws.upsampled); q = &ws.upsampled; break;
-        case Oversampling::x2At96k: upsampler96k.process (b, ws.upsampled); q = &ws.upsampled; break;
-        case Oversampling::none:    break;
+        case Oversampling::x4At44k:
+            upsampler44k.process (b, ws.upsampled);
+            q = &ws.upsampled;
+            break;
+        case Oversampling::x4At48k:
+            upsampler48k.process (b, ws.upsampled);
+            q = &ws.upsampled;
+            break;
+        case Oversampling::x2At88k:
+            upsampler88k.process (b, ws.upsampled);
+            q = &ws.upsampled;
+            break;
+        case Oversampling::x2At96k:
+            upsampler96k.process (b, ws.upsampled);
+            q = &ws.upsampled;
+            break;
+        case Oversampling::none: break;
     }
 
     // 6. and 7. The direct path's high shelf and the cross path's low-pass, oversampled.
@@ -215,11 +227,23 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
 
     switch (oversampling)
     {
-        case Oversampling::x4At44k: downsampler44k.process (mixed, downsampler44k.output); result = &downsampler44k.output; break;
-        case Oversampling::x4At48k: downsampler48k.process (mixed, downsampler48k.output); result = &downsampler48k.output; break;
-        case Oversampling::x2At88k: downsampler88k.process (mixed, downsampler88k.output); result = &downsampler88k.output; break;
-        case Oversampling::x2At96k: downsampler96k.process (mixed, downsampler96k.output); result = &downsampler96k.output; break;
-        case Oversampling::none:    break;
+        case Oversampling::x4At44k:
+            downsampler44k.process (mixed, downsampler44k.output);
+            result = &downsampler44k.output;
+            break;
+        case Oversampling::x4At48k:
+            downsampler48k.process (mixed, downsampler48k.output);
+            result = &downsampler48k.output;
+            break;
+        case Oversampling::x2At88k:
+            downsampler88k.process (mixed, downsampler88k.output);
+            result = &downsampler88k.output;
+            break;
+        case Oversampling::x2At96k:
+            downsampler96k.process (mixed, downsampler96k.output);
+            result = &downsampler96k.output;
+            break;
+        case Oversampling::none: break;
     }
 
     // 12. Loudness regulation against the input after its gain.

@@ -16,7 +16,7 @@
     shrinking only lowers the size and keeps the storage. A matrix frees what it owns when it is
     destroyed or when destroy() is called.
 */
-template <typename Element>
+template<typename Element>
 class BasicGrowableMatrix
 {
 public:

@@ -6,10 +6,10 @@
 
 namespace
 {
-    constexpr int32_t sumRunLength = 1024;
+constexpr int32_t sumRunLength = 1024;
 
-    /** The target corrects this share of the change in crest factor. */
-    constexpr double crestCorrectionShare = 0.5;
+/** The target corrects this share of the change in crest factor. */
+constexpr double crestCorrectionShare = 0.5;
 } // namespace
 
 double LoudnessRegulator::columnSum (const double* values, int32_t n, bool squared) noexcept

@@ -6,38 +6,38 @@
 
 namespace
 {
-    /** The slot after slot s, cyclically; slot 0 is the same position as slot 768,001. */
-    int32_t nextSlot (int32_t s) noexcept { return (s % SampleFifo::slotCount) + 1; }
+/** The slot after slot s, cyclically; slot 0 is the same position as slot 768,001. */
+int32_t nextSlot (int32_t s) noexcept { return (s % SampleFifo::slotCount) + 1; }
 
-    /** Number of slots from a forward to b, cyclically (0 .. slotCount - 1). */
-    int32_t forwardDistance (int32_t a, int32_t b) noexcept
-    {
-        const auto d = (b - a) % SampleFifo::slotCount;
-        return d < 0 ? d + SampleFifo::slotCount : d;
-    }
+/** Number of slots from a forward to b, cyclically (0 .. slotCount - 1). */
+int32_t forwardDistance (int32_t a, int32_t b) noexcept
+{
+    const auto d = (b - a) % SampleFifo::slotCount;
+    return d < 0 ? d + SampleFifo::slotCount : d;
+}
 
-    int32_t saturatingAdd (int32_t a, int32_t b) noexcept
-    {
-        const auto sum = static_cast<int64_t> (a) + b;
-        return static_cast<int32_t> (std::clamp<int64_t> (sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-    }
+int32_t saturatingAdd (int32_t a, int32_t b) noexcept
+{
+    const auto sum = static_cast<int64_t> (a) + b;
+    return static_cast<int32_t> (std::clamp<int64_t> (sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
-    /** Rounds half away from zero and saturates to the 32-bit range; NaN gives 0. */
-    int32_t frameCountFrom (double frames) noexcept
-    {
-        if (std::isnan (frames))
-            return 0;
+/** Rounds half away from zero and saturates to the 32-bit range; NaN gives 0. */
+int32_t frameCountFrom (double frames) noexcept
+{
+    if (std::isnan (frames))
+        return 0;
 
-        const auto rounded = std::round (frames);
+    const auto rounded = std::round (frames);
 
-        if (rounded >= static_cast<double> (std::numeric_limits<int32_t>::max()))
-            return std::numeric_limits<int32_t>::max();
+    if (rounded >= static_cast<double> (std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
 
-        if (rounded <= static_cast<double> (std::numeric_limits<int32_t>::min()))
-            return std::numeric_limits<int32_t>::min();
+    if (rounded <= static_cast<double> (std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
 
-        return static_cast<int32_t> (rounded);
-    }
+    return static_cast<int32_t> (rounded);
+}
 } // namespace
 
 void SampleFifo::rewind() noexcept

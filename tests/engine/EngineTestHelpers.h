@@ -40,8 +40,7 @@ inline Stereo processInBlocks (FeedEngine& engine, const Stereo& in, size_t bloc
     {
         const auto n = static_cast<int32_t> (std::min (blockSize, in.frames() - start));
         int32_t outLeftCount = 0, outRightCount = 0;
-        engine.process (n, out.left.data() + start, &n, out.right.data() + start, &n,
-                        out.left.data() + start, &outLeftCount, out.right.data() + start, &outRightCount);
+        engine.process (n, out.left.data() + start, &n, out.right.data() + start, &n, out.left.data() + start, &outLeftCount, out.right.data() + start, &outRightCount);
     }
 
     return out;
@@ -120,7 +119,7 @@ namespace engine_test
 /** Names a parameterised case after its param's name field. */
 struct ByName
 {
-    template <typename Info>
+    template<typename Info>
     std::string operator() (const Info& testCase) const
     {
         return std::string (testCase.param.name);

@@ -131,7 +131,8 @@ std::unique_ptr<FeedEngine> plainEngine (double rate, std::initializer_list<std:
 
 size_t peakIndex (const std::vector<double>& x)
 {
-    return static_cast<size_t> (std::distance (x.begin(), std::max_element (x.begin(), x.end(), [] (double a, double b) { return std::abs (a) < std::abs (b); })));
+    return static_cast<size_t> (std::distance (x.begin(), std::max_element (x.begin(), x.end(), [] (double a, double b)
+                                                                            { return std::abs (a) < std::abs (b); })));
 }
 
 struct RateCase
@@ -160,10 +161,9 @@ TEST_P (DelayByRate, DryImpulseComesOutAfterTheResamplerDelay)
 
 INSTANTIATE_TEST_SUITE_P (Table,
                           DelayByRate,
-                          ::testing::Values (RateCase { 44100, 35 }, RateCase { 48000, 35 }, RateCase { 32000, 35 },
-                                             RateCase { 22050, 35 }, RateCase { 64000, 35 }, RateCase { 88200, 13 },
-                                             RateCase { 96000, 13 }, RateCase { 176400, 0 }, RateCase { 192000, 0 }),
-                          [] (const auto& testCase) { return "Rate" + std::to_string (static_cast<int> (testCase.param.rate)); });
+                          ::testing::Values (RateCase { 44100, 35 }, RateCase { 48000, 35 }, RateCase { 32000, 35 }, RateCase { 22050, 35 }, RateCase { 64000, 35 }, RateCase { 88200, 13 }, RateCase { 96000, 13 }, RateCase { 176400, 0 }, RateCase { 192000, 0 }),
+                          [] (const auto& testCase)
+                          { return "Rate" + std::to_string (static_cast<int> (testCase.param.rate)); });
 
 TEST (FeedEngineChain, TrimsWithAndWithoutRegulation)
 {
@@ -255,7 +255,8 @@ TEST_P (BlockSizeIndependence, SmallBlocksGiveTheSameOutputWithoutRegulation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, BlockSizeIndependence, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0), [] (const auto& testCase) { return "Rate" + std::to_string (static_cast<int> (testCase.param)); });
+INSTANTIATE_TEST_SUITE_P (Rates, BlockSizeIndependence, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0), [] (const auto& testCase)
+                          { return "Rate" + std::to_string (static_cast<int> (testCase.param)); });
 
 TEST (FeedEngineChain, BypassPassesTheInputBitForBitAndFreezesTheState)
 {
@@ -311,10 +312,7 @@ TEST (FeedEngineChain, CornersAtHalfALowRateStayBounded)
 {
     for (bool manual : { false, true })
     {
-        auto engine = plainEngine (16000, { { FeedEngine::cutoffIndex, 8000.0 },
-                                            { FeedEngine::enableFcIndex, manual ? 1.0 : 0.0 },
-                                            { FeedEngine::highShelfIndex, 8000.0 },
-                                            { FeedEngine::boostIndex, 0.01 } });
+        auto engine = plainEngine (16000, { { FeedEngine::cutoffIndex, 8000.0 }, { FeedEngine::enableFcIndex, manual ? 1.0 : 0.0 }, { FeedEngine::highShelfIndex, 8000.0 }, { FeedEngine::boostIndex, 0.01 } });
         const auto out = processInBlocks (*engine, noise (200000, 9), 4096);
         double peak = 0.0;
 

@@ -34,8 +34,7 @@ TEST (FeedEngineConcurrency, NoChangeIsLostWhileBlocksRun)
                                     engine->setParameter (FeedEngine::highShelfIndex, 500.0 + 3000.0 * unit (rng));
                                 }
 
-                                settersDone = true;
-                            });
+                                settersDone = true; });
 
         const auto block = noise (64, 1);
         std::vector<double> left (64), right (64);

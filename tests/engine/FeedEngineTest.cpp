@@ -18,32 +18,30 @@ double fieldAt (const FeedEngine& e, int index)
 
     switch (index)
     {
-        case FeedEngine::inputIndex:          return p.inputDb;
-        case FeedEngine::cutoffIndex:         return p.cutoffHz;
-        case FeedEngine::feedbackIndex:       return p.feedbackDb;
-        case FeedEngine::highShelfIndex:      return p.highShelfHz;
-        case FeedEngine::boostIndex:          return p.boostDb;
-        case FeedEngine::bypassIndex:         return p.bypass ? 1.0 : 0.0;
-        case FeedEngine::approachIndex:       return p.approach ? 1.0 : 0.0;
-        case FeedEngine::enableFcIndex:       return p.enableFc ? 1.0 : 0.0;
-        case FeedEngine::regulateIndex:       return p.regulate ? 1.0 : 0.0;
-        case FeedEngine::focusIndex:          return p.focusDb;
-        case FeedEngine::widthIndex:          return p.widthDb;
-        case FeedEngine::outputIndex:         return p.outputDb;
-        case FeedEngine::wetDryIndex:         return p.wetDryPercent;
-        case FeedEngine::peakSmootherIndex:   return p.peakSmoother;
-        case FeedEngine::rmsSmootherIndex:    return p.rmsSmoother;
+        case FeedEngine::inputIndex: return p.inputDb;
+        case FeedEngine::cutoffIndex: return p.cutoffHz;
+        case FeedEngine::feedbackIndex: return p.feedbackDb;
+        case FeedEngine::highShelfIndex: return p.highShelfHz;
+        case FeedEngine::boostIndex: return p.boostDb;
+        case FeedEngine::bypassIndex: return p.bypass ? 1.0 : 0.0;
+        case FeedEngine::approachIndex: return p.approach ? 1.0 : 0.0;
+        case FeedEngine::enableFcIndex: return p.enableFc ? 1.0 : 0.0;
+        case FeedEngine::regulateIndex: return p.regulate ? 1.0 : 0.0;
+        case FeedEngine::focusIndex: return p.focusDb;
+        case FeedEngine::widthIndex: return p.widthDb;
+        case FeedEngine::outputIndex: return p.outputDb;
+        case FeedEngine::wetDryIndex: return p.wetDryPercent;
+        case FeedEngine::peakSmootherIndex: return p.peakSmoother;
+        case FeedEngine::rmsSmootherIndex: return p.rmsSmoother;
         case FeedEngine::limiterReleaseIndex: return p.limiterRelease;
-        default:                              return nan;
+        default: return nan;
     }
 }
 
 TEST (FeedEngine, StartsFromItsOwnDefaults)
 {
     const auto engine = makeEngine();
-    const std::vector<std::pair<int, double>> defaults { { 0, 0.0 }, { 1, 700.0 }, { 2, 6.0 },   { 3, 950.0 }, { 4, 2.0 },   { 5, 0.0 },
-                                                         { 6, 0.0 }, { 7, 0.0 },   { 8, 1.0 },   { 9, 0.0 },   { 10, 0.0 },  { 11, 0.0 },
-                                                         { 12, 100.0 }, { 15, 0.9 }, { 16, 0.98 }, { 17, 0.2 } };
+    const std::vector<std::pair<int, double>> defaults { { 0, 0.0 }, { 1, 700.0 }, { 2, 6.0 }, { 3, 950.0 }, { 4, 2.0 }, { 5, 0.0 }, { 6, 0.0 }, { 7, 0.0 }, { 8, 1.0 }, { 9, 0.0 }, { 10, 0.0 }, { 11, 0.0 }, { 12, 100.0 }, { 15, 0.9 }, { 16, 0.98 }, { 17, 0.2 } };
 
     for (const auto& [index, value] : defaults)
         EXPECT_EQ (fieldAt (*engine, index), value) << index;

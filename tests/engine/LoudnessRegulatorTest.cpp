@@ -75,8 +75,8 @@ TEST_F (LoudnessRegulatorTest, SilenceFallsTowardMinusTwelveDbAndRecoversAtTheSa
 struct DemandCase
 {
     const char* name;
-    double outputScale;  // processed block relative to the input
-    double expectedDb;   // where the regulator gain settles
+    double outputScale; // processed block relative to the input
+    double expectedDb; // where the regulator gain settles
 };
 
 class RegulatorDemand : public LoudnessRegulatorTest, public ::testing::WithParamInterface<DemandCase>

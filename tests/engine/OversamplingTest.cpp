@@ -106,22 +106,21 @@ TEST (HalfbandCoefficients, AreSymmetricWithZeroEvenTapsAndUnitSum)
 struct Kind
 {
     std::string name;
-    int factor;   // > 0 interpolation, < 0 decimation
-    std::function<std::function<GrowableMatrix (const GrowableMatrix&)> ()> make;
+    int factor; // > 0 interpolation, < 0 decimation
+    std::function<std::function<GrowableMatrix (const GrowableMatrix&)>()> make;
 };
 
-template <typename Stage, typename Coefficients>
+template<typename Stage, typename Coefficients>
 Kind kind (std::string name, int factor, const Coefficients& coefficients)
 {
     return { std::move (name), factor, [&coefficients]
              {
                  auto stage = std::make_shared<Stage> (coefficients);
                  return std::function<GrowableMatrix (const GrowableMatrix&)> ([stage] (const GrowableMatrix& in)
-                                                                                 {
+                                                                               {
                                                                                      GrowableMatrix out;
                                                                                      stage->process (in, out);
-                                                                                     return out;
-                                                                                 });
+                                                                                     return out; });
              } };
 }
 
@@ -308,11 +307,11 @@ struct PairCase
     int delayFrames;
     const oc::Prototype* prototype;
     const oc::Halfband* halfband;
-    double ringing;        // how far a step rings about 0 and 1 around the delay
-    int settleFrames;      // frames after the delay from which the step is settled ...
-    double settled;        // ... within this of 1
-    double passbandError;  // relative gain error at 997 Hz and 7919 Hz (base rate 44.1 kHz)
-    double imageDb;        // first image relative to the tone, at most
+    double ringing; // how far a step rings about 0 and 1 around the delay
+    int settleFrames; // frames after the delay from which the step is settled ...
+    double settled; // ... within this of 1
+    double passbandError; // relative gain error at 997 Hz and 7919 Hz (base rate 44.1 kHz)
+    double imageDb; // first image relative to the tone, at most
 };
 
 std::vector<double> throughPair (const PairCase& c, const Stereo& in, size_t blockSize)

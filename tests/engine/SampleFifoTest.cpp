@@ -151,7 +151,11 @@ INSTANTIATE_TEST_SUITE_P (
     Table,
     SampleFifoEdges,
     ::testing::Values (
-        EdgeCase { "EmptyWrite", [] (SampleFifo& f) { EXPECT_EQ (f.write (framesOf (0)), 0); }, 1, 2, 0 },
+        EdgeCase { "EmptyWrite", [] (SampleFifo& f)
+                   { EXPECT_EQ (f.write (framesOf (0)), 0); },
+                   1,
+                   2,
+                   0 },
         EdgeCase { "EmptyRead",
                    [] (SampleFifo& f)
                    {
@@ -160,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P (
                        f.read (0.0, out);
                        EXPECT_EQ (out.rows, 0);
                    },
-                   1, 2, 0 },
+                   1,
+                   2,
+                   0 },
         EdgeCase { "EmptyReadAtTheLastSlotWrapsToZero",
                    [] (SampleFifo& f)
                    {
@@ -170,7 +176,9 @@ INSTANTIATE_TEST_SUITE_P (
                        f.writePointer = 1;
                        f.read (0.0, out);
                    },
-                   0, 1, 0 },
+                   0,
+                   1,
+                   0 },
         EdgeCase { "ReadRoundsHalvesAwayFromZero",
                    [] (SampleFifo& f)
                    {
@@ -179,7 +187,9 @@ INSTANTIATE_TEST_SUITE_P (
                        f.read (2.5, out);
                        EXPECT_EQ (out.rows, 3);
                    },
-                   4, 7, 2 },
+                   4,
+                   7,
+                   2 },
         EdgeCase { "ResetAfterBlocks",
                    [] (SampleFifo& f)
                    {
@@ -190,13 +200,17 @@ INSTANTIATE_TEST_SUITE_P (
                        EXPECT_EQ (f.slot (2, 0), 0.0);
                        EXPECT_EQ (f.overrunCount, 0);
                    },
-                   1, 2, 0 },
+                   1,
+                   2,
+                   0 },
         EdgeCase { "ResetBeforeSetUpDoesNothing",
                    [] (SampleFifo& f)
                    {
                        f.reset();
                        EXPECT_FALSE (f.lifecycle.isSetUp());
                    },
-                   1, 2, 0 }),
+                   1,
+                   2,
+                   0 }),
     ByName());
 } // namespace
