@@ -7,13 +7,11 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace
 {
-/** The first four bytes of JUCE's XML state blob, "VC2!" read as a little-endian number. */
-constexpr juce::uint32 xmlStateMagic = 0x21324356;
-
-/** Size of the blob's header: the magic and the text length, 32 bits each. */
+/** Size of JUCE's XML state blob header: the magic "VC2!" and the text length, 32 bits each. */
 constexpr int xmlStateHeaderBytes = 8;
 
 /** Most markup openings ('<') a state's XML text may hold. JUCE's parser recurses once per
@@ -22,28 +20,91 @@ constexpr int xmlStateHeaderBytes = 8;
     writes holds 40. */
 constexpr size_t maxMarkupOpenings = 1024;
 
-/** True when the XML text of a state blob could make JUCE's parser overflow the stack: a
-    document type or entity declaration (entities expand recursively, so a self-referencing one
-    never ends) or more markup than any state holds (elements nested deep enough exhaust the
-    stack). The processor never writes either, so such a blob is not one of its states. */
-bool couldOverflowTheParser (const void* data, int sizeInBytes)
+/** True when the bytes are well-formed UTF-8 (a zero byte counts as a character). JUCE's string
+    and XML code step over a multi-byte sequence by its lead byte alone, so a truncated or
+    malformed sequence would make them read past the end of the text. */
+bool isWellFormedUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        size_t extra = 0;
+
+        if (lead < 0x80)
+            extra = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            extra = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            extra = 3;
+        else
+            return false;
+
+        if (extra > text.size() - i - 1)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char> (text[i + k]) & 0xc0) != 0x80)
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+/** True when the XML text of a state blob is safe to hand to JUCE's parser: well-formed UTF-8
+    (see above), without a document type or entity declaration (entities expand recursively, so a
+    self-referencing one never ends and overflows the stack) and with no more markup than any
+    state holds (elements nested deep enough overflow the stack too). The processor never writes
+    anything else, so a blob that fails is not one of its states. */
+bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= xmlStateHeaderBytes)
-        return false;
+        return true; // too short to hold any text: JUCE rejects it without parsing
 
     const auto* bytes = static_cast<const char*> (data);
     const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
 
     if (declaredLength <= 0)
-        return false;
+        return true; // no text: JUCE rejects it without parsing
 
     // The same span of text that AudioProcessor::getXmlFromBinary parses.
     const std::string_view text (bytes + xmlStateHeaderBytes, static_cast<size_t> (juce::jmin (sizeInBytes - xmlStateHeaderBytes, declaredLength)));
 
+    if (! isWellFormedUtf8 (text))
+        return false;
+
     if (text.find ("<!DOCTYPE") != std::string_view::npos || text.find ("<!ENTITY") != std::string_view::npos)
+        return false;
+
+    return static_cast<size_t> (std::count (text.begin(), text.end(), '<')) <= maxMarkupOpenings;
+}
+
+/** True when some element of the tree names a property twice (as XML attributes, possibly one of
+    them in the "base64:" form). XML does not allow that, and JUCE keeps both: the tree would
+    apply the first value but save the last, so restoring what it saved would change the
+    parameter. The processor never writes such a state. */
+bool hasRepeatedProperty (const juce::ValueTree& tree)
+{
+    std::vector<juce::String::CharPointerType> names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.push_back (tree.getPropertyName (i).getCharPointer());
+
+    // Identifiers with equal names share their text, so comparing the pointers compares names.
+    std::sort (names.begin(), names.end(), [] (auto a, auto b)
+               { return a.getAddress() < b.getAddress(); });
+
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
         return true;
 
-    return static_cast<size_t> (std::count (text.begin(), text.end(), '<')) > maxMarkupOpenings;
+    for (const auto& child : tree)
+        if (hasRepeatedProperty (child))
+            return true;
+
+    return false;
 }
 
 /** Removes every PARAM whose value is not a finite number that fits a float, so that the
@@ -428,7 +489,7 @@ void SorvanePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
 
 void SorvanePluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || couldOverflowTheParser (data, sizeInBytes))
+    if (data == nullptr || ! isSafeToParse (data, sizeInBytes))
         return;
 
     const auto xml = getXmlFromBinary (data, sizeInBytes);
@@ -437,6 +498,10 @@ void SorvanePluginAudioProcessor::setStateInformation (const void* data, int siz
         return;
 
     auto newState = juce::ValueTree::fromXml (*xml);
+
+    if (hasRepeatedProperty (newState))
+        return;
+
     dropNonFiniteValues (newState);
 
     // The tree applies every stored value that differs from the current one, snapped to the

@@ -112,6 +112,15 @@ juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
     return blob;
 }
 
+/** The well-formed state with an extra attribute on the cutoff PARAM holding raw bytes. */
+juce::MemoryBlock withRawNote (const std::string& bytes)
+{
+    auto text = goodXml.toStdString();
+    const std::string marker = R"(id="cutoff")";
+    text.insert (text.find (marker) + marker.size(), R"( note=")" + bytes + "\"");
+    return xmlBlobFromBytes (text);
+}
+
 class MalformedBlobTable : public ::testing::TestWithParam<BlobCase>
 {
 };
@@ -207,6 +216,26 @@ INSTANTIATE_TEST_SUITE_P (
                    { return xmlBlob (R"(<!ENTITY a "3"><SorvanePlugin><PARAM id="cutoff" value="1234.0"/></SorvanePlugin>)"); },
                    700.0f,
                    0.0f },
+        BlobCase { "RepeatedAttribute", []
+                   { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="5000" value="1234.0")")); },
+                   700.0f,
+                   0.0f },
+        BlobCase { "RepeatedAttributeInBase64Form", []
+                   { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="1234.0" base64:value="4.AAAA")")); },
+                   700.0f,
+                   0.0f },
+        BlobCase { "TruncatedUtf8Sequence", []
+                   { return xmlBlobFromBytes (goodXml.toStdString() + "\xe2\x82"); },
+                   700.0f,
+                   0.0f },
+        BlobCase { "InvalidUtf8LeadByte", []
+                   { return withRawNote ("\xff\xfe"); },
+                   700.0f,
+                   0.0f },
+        BlobCase { "ValidUtf8IsApplied", []
+                   { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); },
+                   1234.0f,
+                   3.0f },
         BlobCase { "DeeplyNested", []
                    { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); },
                    700.0f,

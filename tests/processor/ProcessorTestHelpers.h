@@ -62,18 +62,23 @@ inline void restoreState (SorvanePluginAudioProcessor& processor, const juce::Me
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-/** A blob in JUCE's XML state layout: magic, text length, text, zero byte. */
-inline juce::MemoryBlock xmlBlob (const juce::String& xmlText)
+/** A blob in JUCE's XML state layout around raw text bytes: magic, text length, text, zero byte. */
+inline juce::MemoryBlock xmlBlobFromBytes (const std::string& utf8)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
-    const auto utf8 = xmlText.toStdString();
     out.writeInt (0x21324356);
     out.writeInt (static_cast<int> (utf8.size()));
     out.write (utf8.data(), utf8.size());
     out.writeByte (0);
     out.flush();
     return block;
+}
+
+/** A blob in JUCE's XML state layout: magic, text length, text in UTF-8, zero byte. */
+inline juce::MemoryBlock xmlBlob (const juce::String& xmlText)
+{
+    return xmlBlobFromBytes (xmlText.toStdString());
 }
 
 /** Counts the notifications the tree passes on, i.e. the changes that reach the engine. */
