@@ -33,9 +33,6 @@ public:
     /** The current value in dB, safe to call from any thread. */
     float getCurrentDb() const noexcept { return published.load (std::memory_order_relaxed); }
 
-    /** The target of the running ramp (audio thread, or when audio is stopped). */
-    float getTargetDb() const noexcept { return smoother.getTargetValue(); }
-
     /** The level in dB of a non-negative linear value: 20 log10 x, at least the floor; 0 and NaN
         give the floor. */
     static double toDb (double linear) noexcept;
