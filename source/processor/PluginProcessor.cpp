@@ -56,9 +56,10 @@ bool isWellFormedUtf8 (std::string_view text) noexcept
 
 /** True when the XML text of a state blob is safe to hand to JUCE's parser: well-formed UTF-8
     (see above), without a document type or entity declaration (entities expand recursively, so a
-    self-referencing one never ends and overflows the stack) and with no more markup than any
-    state holds (elements nested deep enough overflow the stack too). The processor never writes
-    anything else, so a blob that fails is not one of its states. */
+    self-referencing one never ends and overflows the stack), without processing instructions
+    other than the XML declaration, and with no more markup than any state holds (elements nested
+    deep enough overflow the stack too). The processor never writes anything else, so a blob that
+    fails is not one of its states. */
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= xmlStateHeaderBytes)
@@ -77,6 +78,11 @@ bool isSafeToParse (const void* data, int sizeInBytes)
         return false;
 
     if (text.find ("<!DOCTYPE") != std::string_view::npos || text.find ("<!ENTITY") != std::string_view::npos)
+        return false;
+
+    // The parser loops for ever on a processing instruction followed by text inside an element;
+    // the only one a state holds is the XML declaration it starts with.
+    if (text.find ("<?", text.starts_with ("<?xml") ? 2 : 0) != std::string_view::npos)
         return false;
 
     return static_cast<size_t> (std::count (text.begin(), text.end(), '<')) <= maxMarkupOpenings;

@@ -236,6 +236,10 @@ INSTANTIATE_TEST_SUITE_P (
                    { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); },
                    1234.0f,
                    3.0f },
+        BlobCase { "ProcessingInstructionBeforeText", []
+                   { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); },
+                   700.0f,
+                   0.0f },
         BlobCase { "DeeplyNested", []
                    { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); },
                    700.0f,
