@@ -1,7 +1,12 @@
 #include "processor/ParameterText.h"
 
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <locale.h>
+#include <string>
 
 namespace ParameterText
 {
@@ -175,9 +180,46 @@ float wholeNumberValue (const juce::String& text)
     return static_cast<float> (readLeadingWholeNumber (text));
 }
 
+double readDecimal (const juce::String& text)
+{
+    const auto utf8 = text.trimStart().toStdString();
+    const auto* p = utf8.data();
+    const auto* const end = p + utf8.size();
+    auto negative = false;
+
+    if (p != end && (*p == '-' || *p == '+'))
+    {
+        negative = (*p == '-');
+        ++p;
+    }
+
+    // from_chars takes a minus sign of its own, which a second sign must not become.
+    if (p == end || *p == '-' || *p == '+')
+        return 0.0;
+
+    auto value = 0.0;
+    const auto [numberEnd, error] = std::from_chars (p, end, value, std::chars_format::general);
+
+    if (error == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a double: strtod in the "C" locale tells which (an infinity
+        // or 0), as it does for juce::String, whose own reading overflows an int on exponents
+        // with ten or more digits.
+        static const auto cLocale = newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
+        const std::string number (p, numberEnd);
+        value = strtod_l (number.c_str(), nullptr, cLocale);
+    }
+    else if (error != std::errc())
+    {
+        value = 0.0;
+    }
+
+    return negative ? -value : value;
+}
+
 float decimalValue (const juce::String& text)
 {
-    const auto value = text.getDoubleValue();
+    const auto value = readDecimal (text);
 
     if (std::isnan (value))
         return 0.0f;

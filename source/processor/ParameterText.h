@@ -51,8 +51,14 @@ juce::String smoothingText (float value);
     none. Runs of digits too long for an int saturate instead of overflowing. */
 float wholeNumberValue (const juce::String& text);
 
-/** The leading decimal number as juce::String reads it, 0 when there is none. The result is
-    always finite: "nan" gives 0 and infinite or out-of-range numbers give the largest float of
-    their sign, which every parameter range clamps to its end. */
+/** The leading decimal number of a text, read as juce::String::getDoubleValue reads it (blanks
+    skipped, an optional sign, "nan", "inf", digits with a decimal point and an exponent; 0 when
+    no number leads the text), correctly rounded and without integer overflow however long the
+    exponent: numbers beyond the double range give an infinity, numbers below it 0. */
+double readDecimal (const juce::String& text);
+
+/** The leading decimal number (readDecimal) as a parameter value, always finite: "nan" gives 0
+    and infinite or out-of-range numbers give the largest float of their sign, which every
+    parameter range clamps to its end. */
 float decimalValue (const juce::String& text);
 } // namespace ParameterText

@@ -113,23 +113,28 @@ bool hasRepeatedProperty (const juce::ValueTree& tree)
     return false;
 }
 
-/** Removes every PARAM whose value is not a finite number that fits a float, so that the
-    parameter keeps its current value instead of becoming NaN or infinite. */
-void dropNonFiniteValues (juce::ValueTree& state)
+/** Gives every PARAM a numeric value: the text is read here (ParameterText::readDecimal), and a
+    value that is not a finite number within the float range removes the PARAM, so that its
+    parameter keeps its current value instead of becoming NaN or infinite. The tree then applies
+    plain numbers and never reads the text itself. */
+void sanitiseValues (juce::ValueTree& state)
 {
     static const juce::Identifier paramType ("PARAM");
     static const juce::Identifier valueProperty ("value");
 
     for (auto i = state.getNumChildren(); --i >= 0;)
     {
-        const auto child = state.getChild (i);
+        auto child = state.getChild (i);
 
         if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
             continue;
 
-        const auto value = static_cast<double> (child.getProperty (valueProperty));
+        const auto& stored = child.getProperty (valueProperty);
+        const auto value = stored.isString() ? ParameterText::readDecimal (stored.toString()) : static_cast<double> (stored);
 
-        if (! (std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max())))
+        if (std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max()))
+            child.setProperty (valueProperty, value, nullptr);
+        else
             state.removeChild (i, nullptr);
     }
 }
@@ -508,7 +513,7 @@ void SorvanePluginAudioProcessor::setStateInformation (const void* data, int siz
     if (hasRepeatedProperty (newState))
         return;
 
-    dropNonFiniteValues (newState);
+    sanitiseValues (newState);
 
     // The tree applies every stored value that differs from the current one, snapped to the
     // parameter's range; those changes reach the engine through the parameter listener.

@@ -140,114 +140,40 @@ TEST_P (MalformedBlobTable, LeavesTheParametersAsExpected)
     EXPECT_TRUE (std::isfinite (processor->getEngine().cutoffHz.load()));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (
     Blobs,
     MalformedBlobTable,
     ::testing::Values (
-        BlobCase { "WellFormedIsApplied", []
-                   { return xmlBlob (goodXml); },
-                   1234.0f,
-                   3.0f },
-        BlobCase { "RootInOtherLetterCaseIsApplied", []
-                   { return xmlBlob (goodXml.replace ("SorvanePlugin", "sorvanePLUGIN")); },
-                   1234.0f,
-                   3.0f },
-        BlobCase { "EightBytesOnly", []
-                   { auto b = xmlBlob (goodXml); b.setSize (8); return b; },
-                   700.0f,
-                   0.0f },
-        BlobCase { "Empty", []
-                   { return juce::MemoryBlock(); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "BadMagic", []
-                   { auto b = xmlBlob (goodXml); static_cast<char*> (b.getData())[0] = 'X'; return b; },
-                   700.0f,
-                   0.0f },
-        BlobCase { "LengthZero", []
-                   { return withLength (xmlBlob (goodXml), 0); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "LengthNegative", []
-                   { return withLength (xmlBlob (goodXml), 0x80000000u); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "LengthBeyondTheDataIsCut", []
-                   { return withLength (xmlBlob (goodXml), 100000); },
-                   1234.0f,
-                   3.0f },
-        BlobCase { "NotXml", []
-                   { return xmlBlob ("this is not xml at all"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "TruncatedXml", []
-                   { return xmlBlob (goodXml.substring (0, 80)); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "OtherRootName", []
-                   { return xmlBlob (goodXml.replace ("SorvanePlugin", "OtherPlugin")); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "NanValueIsDropped", []
-                   { return xmlBlob (goodXml.replace ("1234.0", "nan")); },
-                   700.0f,
-                   3.0f },
-        BlobCase { "InfValueIsDropped", []
-                   { return xmlBlob (goodXml.replace ("1234.0", "inf")); },
-                   700.0f,
-                   3.0f },
-        BlobCase { "MinusInfValueIsDropped", []
-                   { return xmlBlob (goodXml.replace ("3.0", "-inf")); },
-                   1234.0f,
-                   0.0f },
-        BlobCase { "BeyondFloatIsDropped", []
-                   { return xmlBlob (goodXml.replace ("1234.0", "1e300")); },
-                   700.0f,
-                   3.0f },
-        BlobCase { "OutOfRangeIsClamped", []
-                   { return xmlBlob (goodXml.replace ("1234.0", "99999")); },
-                   8000.0f,
-                   3.0f },
-        BlobCase { "RecursiveEntity", []
-                   { return xmlBlob (R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "x&a;">]><SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="&a;"/></SorvanePlugin>)"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "EntityWithoutDoctype", []
-                   { return xmlBlob (R"(<!ENTITY a "3"><SorvanePlugin><PARAM id="cutoff" value="1234.0"/></SorvanePlugin>)"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "RepeatedAttribute", []
-                   { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="5000" value="1234.0")")); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "RepeatedAttributeInBase64Form", []
-                   { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="1234.0" base64:value="4.AAAA")")); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "TruncatedUtf8Sequence", []
-                   { return xmlBlobFromBytes (goodXml.toStdString() + "\xe2\x82"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "InvalidUtf8LeadByte", []
-                   { return withRawNote ("\xff\xfe"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "ValidUtf8IsApplied", []
-                   { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); },
-                   1234.0f,
-                   3.0f },
-        BlobCase { "ProcessingInstructionBeforeText", []
-                   { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "DeeplyNested", []
-                   { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); },
-                   700.0f,
-                   0.0f },
-        BlobCase { "NestingWithinTheBoundIsApplied", []
-                   { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); },
-                   1234.0f,
-                   3.0f }),
-    [] (const auto& testCase)
-    { return std::string (testCase.param.name); });
+        BlobCase { "WellFormedIsApplied", [] { return xmlBlob (goodXml); }, 1234.0f, 3.0f },
+        BlobCase { "RootInOtherLetterCaseIsApplied", [] { return xmlBlob (goodXml.replace ("SorvanePlugin", "sorvanePLUGIN")); }, 1234.0f, 3.0f },
+        BlobCase { "EightBytesOnly", [] { auto b = xmlBlob (goodXml); b.setSize (8); return b; }, 700.0f, 0.0f },
+        BlobCase { "Empty", [] { return juce::MemoryBlock(); }, 700.0f, 0.0f },
+        BlobCase { "BadMagic", [] { auto b = xmlBlob (goodXml); static_cast<char*> (b.getData())[0] = 'X'; return b; }, 700.0f, 0.0f },
+        BlobCase { "LengthZero", [] { return withLength (xmlBlob (goodXml), 0); }, 700.0f, 0.0f },
+        BlobCase { "LengthNegative", [] { return withLength (xmlBlob (goodXml), 0x80000000u); }, 700.0f, 0.0f },
+        BlobCase { "LengthBeyondTheDataIsCut", [] { return withLength (xmlBlob (goodXml), 100000); }, 1234.0f, 3.0f },
+        BlobCase { "NotXml", [] { return xmlBlob ("this is not xml at all"); }, 700.0f, 0.0f },
+        BlobCase { "TruncatedXml", [] { return xmlBlob (goodXml.substring (0, 80)); }, 700.0f, 0.0f },
+        BlobCase { "OtherRootName", [] { return xmlBlob (goodXml.replace ("SorvanePlugin", "OtherPlugin")); }, 700.0f, 0.0f },
+        BlobCase { "NanValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "nan")); }, 700.0f, 3.0f },
+        BlobCase { "InfValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "inf")); }, 700.0f, 3.0f },
+        BlobCase { "MinusInfValueIsDropped", [] { return xmlBlob (goodXml.replace ("3.0", "-inf")); }, 1234.0f, 0.0f },
+        BlobCase { "BeyondFloatIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e300")); }, 700.0f, 3.0f },
+        BlobCase { "HugeExponentIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e99999999999999999999")); }, 700.0f, 3.0f },
+        BlobCase { "TinyExponentIsZero", [] { return xmlBlob (goodXml.replace ("3.0", "3e-99999999999999999999")); }, 1234.0f, 0.0f },
+        BlobCase { "LeadingNumberIsRead", [] { return xmlBlob (goodXml.replace ("1234.0", " +1234.0 Hz")); }, 1234.0f, 3.0f },
+        BlobCase { "OutOfRangeIsClamped", [] { return xmlBlob (goodXml.replace ("1234.0", "99999")); }, 8000.0f, 3.0f },
+        BlobCase { "RecursiveEntity", [] { return xmlBlob (R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "x&a;">]><SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="&a;"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
+        BlobCase { "EntityWithoutDoctype", [] { return xmlBlob (R"(<!ENTITY a "3"><SorvanePlugin><PARAM id="cutoff" value="1234.0"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
+        BlobCase { "RepeatedAttribute", [] { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="5000" value="1234.0")")); }, 700.0f, 0.0f },
+        BlobCase { "RepeatedAttributeInBase64Form", [] { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="1234.0" base64:value="4.AAAA")")); }, 700.0f, 0.0f },
+        BlobCase { "TruncatedUtf8Sequence", [] { return xmlBlobFromBytes (goodXml.toStdString() + "\xe2\x82"); }, 700.0f, 0.0f },
+        BlobCase { "InvalidUtf8LeadByte", [] { return withRawNote ("\xff\xfe"); }, 700.0f, 0.0f },
+        BlobCase { "ValidUtf8IsApplied", [] { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); }, 1234.0f, 3.0f },
+        BlobCase { "ProcessingInstructionBeforeText", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); }, 700.0f, 0.0f },
+        BlobCase { "DeeplyNested", [] { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); }, 700.0f, 0.0f },
+        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+// clang-format on
 } // namespace
