@@ -113,20 +113,20 @@ bool hasRepeatedProperty (const juce::ValueTree& tree)
     return false;
 }
 
-/** Gives every PARAM a numeric value: the text is read here (ParameterText::readDecimal), and a
-    value that is not a finite number within the float range removes the PARAM, so that its
-    parameter keeps its current value instead of becoming NaN or infinite. The tree then applies
-    plain numbers and never reads the text itself. */
+/** Gives every child of the state a numeric value: the text is read here
+    (ParameterText::readDecimal), and a value that is not a finite number within the float range
+    removes the child, so that its parameter keeps its current value instead of becoming NaN or
+    infinite. The tree then applies plain numbers and never reads the text itself. Every child
+    counts, not only PARAM elements: the tree connects a parameter to any child with its ID. */
 void sanitiseValues (juce::ValueTree& state)
 {
-    static const juce::Identifier paramType ("PARAM");
     static const juce::Identifier valueProperty ("value");
 
     for (auto i = state.getNumChildren(); --i >= 0;)
     {
         auto child = state.getChild (i);
 
-        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+        if (! child.hasProperty (valueProperty))
             continue;
 
         const auto& stored = child.getProperty (valueProperty);

@@ -163,6 +163,7 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "HugeExponentIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e99999999999999999999")); }, 700.0f, 3.0f },
         BlobCase { "TinyExponentIsZero", [] { return xmlBlob (goodXml.replace ("3.0", "3e-99999999999999999999")); }, 1234.0f, 0.0f },
         BlobCase { "LeadingNumberIsRead", [] { return xmlBlob (goodXml.replace ("1234.0", " +1234.0 Hz")); }, 1234.0f, 3.0f },
+        BlobCase { "OtherElementNameCountsToo", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"cutoff\" value=\"1234.0\"", "<OTHER id=\"cutoff\" value=\"nan\"")); }, 700.0f, 3.0f },
         BlobCase { "OutOfRangeIsClamped", [] { return xmlBlob (goodXml.replace ("1234.0", "99999")); }, 8000.0f, 3.0f },
         BlobCase { "RecursiveEntity", [] { return xmlBlob (R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "x&a;">]><SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="&a;"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
         BlobCase { "EntityWithoutDoctype", [] { return xmlBlob (R"(<!ENTITY a "3"><SorvanePlugin><PARAM id="cutoff" value="1234.0"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
