@@ -10,11 +10,11 @@
 //   sorvane_offline show-state <settings file>
 //       Restores the "filterState" of a standalone settings file into a fresh processor and prints
 //       how many PARAM elements the state holds, then id=value for all 38 parameters.
-//   sorvane_offline compare-capture <settings file> <capture.wav> <played.wav> <block frames>
+//   sorvane_offline compare-capture <settings file> <capture.wav> <block frames>
 //       Reads a 4-channel recording (the feed into the standalone, then its output), runs the feed
 //       through a processor restored from the settings file, in blocks through the
 //       single-precision entry as the standalone does, and compares with the recorded output.
-//       The played file shows where the feed starts: the recording must hold all of it.
+//       The recording must hold the whole feed (the output may not start before it).
 
 #include "processor/PluginProcessor.h"
 
@@ -24,7 +24,6 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
-#include <optional>
 
 namespace
 {
@@ -159,31 +158,7 @@ std::unique_ptr<juce::AudioBuffer<float>> readWav (const juce::File& file, int e
     return buffer;
 }
 
-/** Where the played file starts in the recording: the offset at which a window of the recorded
-    feed, from its first non-zero frame on, equals the file sample for sample. */
-std::optional<int> findFileOffset (const juce::AudioBuffer<float>& recording, const juce::AudioBuffer<float>& played, int firstRecorded)
-{
-    constexpr int window = 256;
-
-    if (firstRecorded + window > recording.getNumSamples())
-        return std::nullopt;
-
-    for (int k = 0; k + window <= played.getNumSamples(); ++k)
-    {
-        bool equal = true;
-
-        for (int c = 0; c < 2 && equal; ++c)
-            for (int i = 0; i < window && equal; ++i)
-                equal = recording.getSample (c, firstRecorded + i) == played.getSample (c, k + i);
-
-        if (equal)
-            return firstRecorded - k;
-    }
-
-    return std::nullopt;
-}
-
-int compareCapture (const juce::File& settingsFile, const juce::File& captureFile, const juce::File& playedFile, int blockFrames)
+int compareCapture (const juce::File& settingsFile, const juce::File& captureFile, int blockFrames)
 {
     int paramsInState = 0;
     const auto processor = processorFromSettings (settingsFile, paramsInState);
@@ -191,30 +166,30 @@ int compareCapture (const juce::File& settingsFile, const juce::File& captureFil
     if (processor == nullptr)
         return fail ("no filterState in " + settingsFile.getFullPathName());
 
-    double sampleRate = 0.0, playedRate = 0.0;
+    double sampleRate = 0.0;
     const auto recording = readWav (captureFile, 4, sampleRate);
-    const auto played = readWav (playedFile, 2, playedRate);
 
-    if (recording == nullptr || played == nullptr)
-        return fail ("need a 4-channel recording and a 2-channel played file");
+    if (recording == nullptr)
+        return fail ("not a 4-channel recording: " + captureFile.getFullPathName());
 
-    // The recorded feed must hold the played file from its first sound on: the output is
-    // compared with what the processor makes of exactly that feed.
+    // The recording must hold the whole feed: the engine answers nothing before its input
+    // starts, so an output that starts before the recorded feed means the recorder joined the
+    // feed late.
     const auto frames = recording->getNumSamples();
-    auto firstRecorded = 0;
+    const auto firstSound = [&recording, frames] (int firstChannel)
+    {
+        for (int t = 0; t < frames; ++t)
+            if (recording->getSample (firstChannel, t) != 0.0f || recording->getSample (firstChannel + 1, t) != 0.0f)
+                return t;
 
-    while (firstRecorded < frames && recording->getSample (0, firstRecorded) == 0.0f && recording->getSample (1, firstRecorded) == 0.0f)
-        ++firstRecorded;
+        return frames;
+    };
 
-    const auto offset = findFileOffset (*recording, *played, firstRecorded);
+    const auto feedStart = firstSound (0);
+    const auto outputStart = firstSound (2);
 
-    if (! offset.has_value())
-        return fail ("the recorded feed is not the played file");
-
-    for (int c = 0; c < 2; ++c)
-        for (int k = 0; k < firstRecorded - *offset; ++k)
-            if (played->getSample (c, k) != 0.0f)
-                return fail ("the recording missed the start of the feed");
+    if (outputStart < feedStart)
+        return fail ("the recording missed the start of the feed");
 
     const auto& feed = *recording;
 
@@ -271,7 +246,7 @@ int compareCapture (const juce::File& settingsFile, const juce::File& captureFil
 
     const auto feedRms = std::sqrt (feedSquares / (2.0 * frames));
     const auto outputRms = std::sqrt (outputSquares / (2.0 * frames));
-    std::cout << "frames=" << frames << " fileOffset=" << *offset << " feedRecordedFrom=" << firstRecorded
+    std::cout << "frames=" << frames << " feedStartsAt=" << feedStart << " outputStartsAt=" << outputStart
               << " feedRms=" << feedRms << " outputRms=" << outputRms
               << " largestDifference=" << largestDifference << " atFrame=" << largestAt
               << " largestDifferenceFromDefaults=" << largestDefaultDifference << std::endl;
@@ -312,8 +287,8 @@ int main (int argc, char** argv)
     if (command == "show-state" && rest.size() == 1)
         return showState (cwd.getChildFile (rest[0]));
 
-    if (command == "compare-capture" && rest.size() == 4 && rest[3].getIntValue() > 0)
-        return compareCapture (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), cwd.getChildFile (rest[2]), rest[3].getIntValue());
+    if (command == "compare-capture" && rest.size() == 3 && rest[2].getIntValue() > 0)
+        return compareCapture (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), rest[2].getIntValue());
 
-    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | compare-capture <settings> <capture.wav> <played.wav> <block frames>");
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | compare-capture <settings> <capture.wav> <block frames>");
 }

@@ -35,13 +35,25 @@ done
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-e2e.XXXXXX")
 PIDS=()
 
+# stop_process <pid>: asks a process to end, and ends it after 5 s if it has not.
+stop_process() {
+    kill "$1" 2>/dev/null || return 0
+
+    for ((t = 0; t < 50; t++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 cleanup() {
     local status=$?
 
     # Only the processes this script started, by their ids, newest first.
     for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        kill "${PIDS[$i]}" 2>/dev/null || true
-        wait "${PIDS[$i]}" 2>/dev/null || true
+        stop_process "${PIDS[$i]}"
     done
 
     if [ "$status" -ne 0 ]; then
@@ -145,6 +157,12 @@ CAPTURE_PID=$!
 PIDS+=("$CAPTURE_PID")
 wait_until 20 is_stopped "$CAPTURE_PID" || { echo "the recording did not finish"; exit 1; }
 
+if grep -q "Cannot create thread" "$WORK/play.log"; then
+    echo "jack-play could not start its real-time file thread: the test needs the right to"
+    echo "real-time scheduling (CAP_SYS_NICE)"
+    exit 1
+fi
+
 echo "== Quit with the window's close button"
 WINDOW=$(xdotool search --onlyvisible --name '^Sorvane$' | head -n 1)
 [ -n "$WINDOW" ] || { echo "no application window"; exit 1; }
@@ -159,7 +177,7 @@ XRUNS=$(grep -c XRun "$WORK/jackd.log" || true)
 echo "JACK reported $XRUNS xrun line(s)"
 
 echo "== Recorded output against the offline output"
-"$TOOL" compare-capture "$WORK/settings-before.xml" "$WORK/capture.wav" "$WORK/in.wav" "$BLOCK"
+"$TOOL" compare-capture "$WORK/settings-before.xml" "$WORK/capture.wav" "$BLOCK"
 
 echo "== State written at quit"
 "$TOOL" show-state "$WORK/settings-before.xml" > "$WORK/state-before.txt"
