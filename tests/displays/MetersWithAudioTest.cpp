@@ -137,11 +137,17 @@ TEST (MetersWithAudio, ValueFunctionsReadFromAnotherThreadAreWholeAndWithinWhatW
                             std::array<float, 16> previous {};
                             previous.fill (-100.0f);
 
-                            // At least 10^5 rounds of all sixteen functions, and at least a few
-                            // hundred blocks of audio meanwhile so that the levels keep moving.
+                            // At least 10^5 rounds of all sixteen functions, at least a few
+                            // hundred blocks of audio meanwhile, and until the reader has seen
+                            // the levels move a thousand times (a loaded machine may run the two
+                            // threads in turns); at most 2 x 10^7 rounds.
                             const auto firstBlock = audio.blocks();
+                            constexpr int minimumRounds = 100000;
+                            constexpr int maximumRounds = 20000000;
 
-                            for (int round = 0; round < 100000 || audio.blocks() < firstBlock + 200; ++round)
+                            for (int round = 0;
+                                 round < maximumRounds && (round < minimumRounds || audio.blocks() < firstBlock + 200 || result.changes < 1000);
+                                 ++round)
                             {
                                 for (size_t i = 0; i < sources.size(); ++i)
                                 {
@@ -170,7 +176,7 @@ TEST (MetersWithAudio, ValueFunctionsReadFromAnotherThreadAreWholeAndWithinWhatW
     EXPECT_LE (result.largest, largestWritten);
 
     // The reader saw the levels move while it read them, so reads and writes did overlap.
-    EXPECT_GT (result.changes, 100);
+    EXPECT_GE (result.changes, 1000);
     EXPECT_GT (largestWritten, 5.0f); // the +6 dB blocks were written
 }
 
