@@ -126,7 +126,13 @@ TEST (HorizontalMeter, FallFromZeroToWithinOneDecibelOfTheFloorTakesFiftySixPain
     ASSERT_NEAR (f.meter.getLevel(), 0.0f, 1.0e-5f);
 
     f.reading = -100.0f;
-    int paints = 0;
+
+    // First step of the fall: the level drops by 100 x 0.0799556 (0.2 s at 60 paints per second),
+    // the peak by that drop times 0.0429117 (0.38 s).
+    f.paint();
+    EXPECT_NEAR (f.meter.getLevel(), -7.99556f, 1.0e-4f);
+    EXPECT_NEAR (f.meter.getPeak(), -0.343101f, 1.0e-4f);
+    int paints = 1;
 
     while (f.meter.getLevel() >= -99.0f && paints < 1000)
     {
