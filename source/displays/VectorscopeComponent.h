@@ -39,6 +39,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Repaints the whole component (every 16 ms while active). */
+    void timerCallback() override;
+
     /** The display point stored in a slot of the ring (coordinates in -1..+1). */
     juce::Point<float> getPoint (int slot) const noexcept;
 
@@ -66,7 +69,6 @@ private:
         std::atomic<float> x { 0.0f }, y { 0.0f };
     };
 
-    void timerCallback() override;
     void clearValues() noexcept;
 
     std::array<AtomicPoint, pointCount> points;
