@@ -118,6 +118,29 @@ void referencePolarSamplePush (benchmark::State& state)
     }
 }
 
+/** One channel's RMS history taking a chunk of values (52 is a 512-frame block's share). */
+void rmsChannelWrite (benchmark::State& state)
+{
+    const auto count = static_cast<int> (state.range (0));
+    ScopeSignal::RmsChannel channel;
+    const Noise noise (4096);
+    std::vector<float> values (4096), rms (128);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<float> (noise.left[i]);
+
+    int start = 0;
+    size_t offset = 0;
+
+    for (auto _ : state)
+    {
+        channel.write (start, values.data() + offset, count, rms.data());
+        benchmark::DoNotOptimize (rms.data());
+        start = (start + count) % ScopeSignal::RmsChannel::size;
+        offset = (offset + static_cast<size_t> (count)) % 2048;
+    }
+}
+
 struct ScopesAndEngine
 {
     ScopesAndEngine()
@@ -199,6 +222,7 @@ BENCHMARK_TEMPLATE (pushOne, VectorscopeComponent)->ArgName ("rmsScaling")->Arg 
 BENCHMARK_TEMPLATE (pushOne, PolarSampleComponent)->ArgName ("rmsScaling")->Arg (0)->Arg (1);
 BENCHMARK_TEMPLATE (pushOne, PolarLevelComponent)->ArgName ("rmsScaling")->Arg (0)->Arg (1);
 BENCHMARK (referencePolarSamplePush);
+BENCHMARK (rmsChannelWrite)->Arg (1)->Arg (52)->Arg (128);
 BENCHMARK (feedOverEngine)->ArgName ("rmsScaling")->Arg (0)->Arg (1);
 
 int main (int argc, char** argv)

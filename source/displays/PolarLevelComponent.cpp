@@ -99,39 +99,71 @@ float PolarLevelComponent::smoothLevel (float level, float target) const noexcep
 
 void PolarLevelComponent::pushSample (float left, float right) noexcept
 {
+    pushSamples (&left, &right, 1);
+}
+
+void PolarLevelComponent::pushSamples (const float* left, const float* right, int count) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock scopedLock (lock);
 
     if (! active.load (std::memory_order_relaxed))
         return;
 
-    if (std::isnan (left) || std::isnan (right))
-        return;
+    const auto scaling = rmsScaling.load (std::memory_order_relaxed);
+    auto smoothedCorrelation = correlation.load (std::memory_order_relaxed);
+    auto smoothedLeftDb = levelLeftDb.load (std::memory_order_relaxed);
+    auto smoothedRightDb = levelRightDb.load (std::memory_order_relaxed);
+    std::array<float, ScopeSignal::RmsHistory::size> validLeft, validRight, rmsLeft, rmsRight;
 
-    auto point = juce::Point<float> { left, right };
-
-    if (rmsScaling.load (std::memory_order_relaxed))
+    for (int done = 0; done < count;)
     {
+        // A pair with a NaN in either channel is dropped altogether.
+        size_t n = 0;
+
+        for (; done < count && n < validLeft.size(); ++done)
+        {
+            if (std::isnan (left[done]) || std::isnan (right[done]))
+                continue;
+
+            validLeft[n] = left[done];
+            validRight[n] = right[done];
+            ++n;
+        }
+
         // Multiplied by the channel's RMS over the last 128 pushes, not clamped. The level targets
         // keep the values of the last push without RMS scaling.
-        rmsHistory.push (left, right);
-        point = { left * ScopeSignal::RmsHistory::rms (rmsHistory.left), right * ScopeSignal::RmsHistory::rms (rmsHistory.right) };
+        if (scaling)
+            rmsHistory.push (validLeft.data(), validRight.data(), static_cast<int> (n), rmsLeft.data(), rmsRight.data());
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto l = validLeft[i];
+            const auto r = validRight[i];
+
+            if (scaling)
+            {
+                points[static_cast<size_t> (writeIndex)] = { l * rmsLeft[i], r * rmsRight[i] };
+            }
+            else
+            {
+                points[static_cast<size_t> (writeIndex)] = { l, r };
+                targetLeftDb = levelDb (l);
+                targetRightDb = levelDb (r);
+            }
+
+            writeIndex = (writeIndex + 1) % pointCount;
+
+            correlationRing.push (ScopeSignal::correlationValue (l, r));
+            smoothedCorrelation = correlationKeep * smoothedCorrelation + correlationTake * correlationRing.mean();
+            smoothedLeftDb = smoothLevel (smoothedLeftDb, targetLeftDb);
+            smoothedRightDb = smoothLevel (smoothedRightDb, targetRightDb);
+        }
     }
-    else
-    {
-        targetLeftDb = levelDb (left);
-        targetRightDb = levelDb (right);
-    }
 
-    points[static_cast<size_t> (writeIndex)] = point;
-    writeIndex = (writeIndex + 1) % pointCount;
-
-    correlationRing.push (ScopeSignal::correlationValue (left, right));
-    correlation.store (correlationKeep * correlation.load (std::memory_order_relaxed) + correlationTake * correlationRing.mean(),
-                       std::memory_order_relaxed);
-
-    levelLeftDb.store (smoothLevel (levelLeftDb.load (std::memory_order_relaxed), targetLeftDb), std::memory_order_relaxed);
-    levelRightDb.store (smoothLevel (levelRightDb.load (std::memory_order_relaxed), targetRightDb), std::memory_order_relaxed);
+    correlation.store (smoothedCorrelation, std::memory_order_relaxed);
+    levelLeftDb.store (smoothedLeftDb, std::memory_order_relaxed);
+    levelRightDb.store (smoothedRightDb, std::memory_order_relaxed);
 }
 
 void PolarLevelComponent::clearValuesLocked() noexcept
@@ -175,9 +207,7 @@ void PolarLevelComponent::timerCallback()
         // With RMS scaling on, the short-term RMS also shrinks between pushes.
         const juce::ScopedLock scopedLock (lock);
 
-        for (auto* history : { &rmsHistory.left, &rmsHistory.right })
-            for (auto& v : *history)
-                v = static_cast<float> (static_cast<double> (v) + (0.0 - static_cast<double> (v)) * rmsDecayCoefficient);
+        rmsHistory.decay (rmsDecayCoefficient);
     }
 
     repaint();
@@ -198,7 +228,7 @@ std::pair<float, float> PolarLevelComponent::getTargetsDb() const
 std::pair<float, float> PolarLevelComponent::getRmsHistoryEntry (int slot) const
 {
     const juce::ScopedLock scopedLock (lock);
-    return { rmsHistory.left[static_cast<size_t> (slot)], rmsHistory.right[static_cast<size_t> (slot)] };
+    return { rmsHistory.left.value (slot), rmsHistory.right.value (slot) };
 }
 
 //==============================================================================

@@ -54,6 +54,10 @@ public:
         NaN. */
     void pushSample (float left, float right) noexcept;
 
+    /** Audio thread: takes count sample pairs, in order, under one hold of the lock, with the same
+        result as count calls of pushSample. */
+    void pushSamples (const float* left, const float* right, int count) noexcept;
+
     /** Switches the scope on (16 ms timer) or off, clearing it and repainting; switching to the
         state already held does nothing. Message thread. */
     void setActive (bool on);

@@ -131,11 +131,13 @@ PolarSampleComponent::~PolarSampleComponent()
 //==============================================================================
 void PolarSampleComponent::pushSample (float left, float right) noexcept
 {
+    pushSamples (&left, &right, 1);
+}
+
+void PolarSampleComponent::pushSamples (const float* left, const float* right, int count) noexcept
+{
     if (! active.load())
         return;
-
-    const auto x = juce::jlimit (-1.0f, 1.0f, left);
-    const auto y = juce::jlimit (-1.0f, 1.0f, right);
 
     juce::ScopedNoDenormals noDenormals;
     const juce::ScopedLock scopedLock (lock);
@@ -144,28 +146,48 @@ void PolarSampleComponent::pushSample (float left, float right) noexcept
     if (! active.load (std::memory_order_relaxed))
         return;
 
-    auto px = x;
-    auto py = y;
+    const auto scaling = rmsScaling.load (std::memory_order_relaxed);
+    auto smoothedCorrelation = correlation.load (std::memory_order_relaxed);
+    auto smoothedLeft = levelLeft.load (std::memory_order_relaxed);
+    auto smoothedRight = levelRight.load (std::memory_order_relaxed);
+    std::array<float, ScopeSignal::RmsHistory::size> clampedLeft, clampedRight, rmsLeft, rmsRight;
 
-    if (rmsScaling.load (std::memory_order_relaxed))
+    for (int done = 0; done < count; done += ScopeSignal::RmsHistory::size)
     {
+        const auto n = std::min (ScopeSignal::RmsHistory::size, count - done);
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            clampedLeft[i] = juce::jlimit (-1.0f, 1.0f, left[static_cast<size_t> (done) + i]);
+            clampedRight[i] = juce::jlimit (-1.0f, 1.0f, right[static_cast<size_t> (done) + i]);
+        }
+
         // Multiplied by the channel's RMS over the last 128 pushes: the cloud shrinks.
-        rmsHistory.push (x, y);
-        px = juce::jlimit (-1.0f, 1.0f, x * ScopeSignal::RmsHistory::rms (rmsHistory.left));
-        py = juce::jlimit (-1.0f, 1.0f, y * ScopeSignal::RmsHistory::rms (rmsHistory.right));
+        if (scaling)
+            rmsHistory.push (clampedLeft.data(), clampedRight.data(), n, rmsLeft.data(), rmsRight.data());
+
+        for (size_t i = 0; i < static_cast<size_t> (n); ++i)
+        {
+            const auto x = clampedLeft[i];
+            const auto y = clampedRight[i];
+            const auto px = scaling ? juce::jlimit (-1.0f, 1.0f, x * rmsLeft[i]) : x;
+            const auto py = scaling ? juce::jlimit (-1.0f, 1.0f, y * rmsRight[i]) : y;
+
+            // Every other point ages by one push; the new one starts at age 0.
+            points[static_cast<size_t> (writeIndex)] = { px, py, ++ageCounter };
+            writeIndex = (writeIndex + 1) % pointCount;
+
+            // Correlation and levels from the clamped samples, not the scaled ones.
+            correlationRing.push (ScopeSignal::correlationValue (x, y));
+            smoothedCorrelation = correlationKeep * smoothedCorrelation + correlationTake * correlationRing.mean();
+            smoothedLeft = ScopeSignal::followLevel (smoothedLeft, x);
+            smoothedRight = ScopeSignal::followLevel (smoothedRight, y);
+        }
     }
 
-    // Every other point ages by one push; the new one starts at age 0.
-    points[static_cast<size_t> (writeIndex)] = { px, py, ++ageCounter };
-    writeIndex = (writeIndex + 1) % pointCount;
-
-    // Correlation and levels from the clamped samples, not the scaled ones.
-    correlationRing.push (ScopeSignal::correlationValue (x, y));
-    correlation.store (correlationKeep * correlation.load (std::memory_order_relaxed) + correlationTake * correlationRing.mean(),
-                       std::memory_order_relaxed);
-
-    levelLeft.store (ScopeSignal::followLevel (levelLeft.load (std::memory_order_relaxed), x), std::memory_order_relaxed);
-    levelRight.store (ScopeSignal::followLevel (levelRight.load (std::memory_order_relaxed), y), std::memory_order_relaxed);
+    correlation.store (smoothedCorrelation, std::memory_order_relaxed);
+    levelLeft.store (smoothedLeft, std::memory_order_relaxed);
+    levelRight.store (smoothedRight, std::memory_order_relaxed);
 }
 
 void PolarSampleComponent::setActive (bool on)

@@ -91,6 +91,10 @@ public:
     /** Audio thread: takes one sample pair (ignored while inactive). */
     void pushSample (float left, float right) noexcept;
 
+    /** Audio thread: takes count sample pairs, in order, under one hold of the lock, with the same
+        result as count calls of pushSample. */
+    void pushSamples (const float* left, const float* right, int count) noexcept;
+
     /** Message thread: switches the scope on (clears it, starts the timer) or off (clears it,
         stops the timer) and repaints; switching to the state already held does nothing. */
     void setActive (bool on);

@@ -45,38 +45,55 @@ VectorscopeComponent::~VectorscopeComponent()
 
 void VectorscopeComponent::pushSample (float left, float right) noexcept
 {
+    pushSamples (&left, &right, 1);
+}
+
+void VectorscopeComponent::pushSamples (const float* left, const float* right, int count) noexcept
+{
     juce::ScopedNoDenormals noDenormals;
     const ScopeSignal::ScopedPush push (pushesInProgress);
 
     if (! active.load())
         return;
 
-    auto x = left;
-    auto y = right;
+    const auto scaling = rmsScaling.load (std::memory_order_relaxed);
+    auto smoothedCorrelation = correlation.load (std::memory_order_relaxed);
+    auto smoothedLeft = levelLeft.load (std::memory_order_relaxed);
+    auto smoothedRight = levelRight.load (std::memory_order_relaxed);
+    std::array<float, ScopeSignal::RmsHistory::size> rmsLeft, rmsRight;
 
-    if (rmsScaling.load (std::memory_order_relaxed))
+    for (int done = 0; done < count; done += ScopeSignal::RmsHistory::size)
     {
-        // The sample is multiplied by its channel's RMS over the last 128 pushes, so the cloud
-        // shrinks, quiet passages much more than loud ones.
-        rmsHistory.push (left, right);
-        x = left * ScopeSignal::RmsHistory::rms (rmsHistory.left);
-        y = right * ScopeSignal::RmsHistory::rms (rmsHistory.right);
+        const auto n = std::min (ScopeSignal::RmsHistory::size, count - done);
+
+        // With RMS scaling each sample is multiplied by its channel's RMS over the last 128
+        // pushes (this one included), so the cloud shrinks, quiet passages far more than loud.
+        if (scaling)
+            rmsHistory.push (left + done, right + done, n, rmsLeft.data(), rmsRight.data());
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto l = left[done + i];
+            const auto r = right[done + i];
+            const auto x = scaling ? l * rmsLeft[static_cast<size_t> (i)] : l;
+            const auto y = scaling ? r * rmsRight[static_cast<size_t> (i)] : r;
+
+            auto& point = points[static_cast<size_t> (writeIndex)];
+            point.x.store (juce::jlimit (-1.0f, 1.0f, x), std::memory_order_relaxed);
+            point.y.store (juce::jlimit (-1.0f, 1.0f, y), std::memory_order_relaxed);
+            writeIndex = (writeIndex + 1) % pointCount;
+
+            // Correlation and levels come from the raw samples, neither clamped nor scaled.
+            correlationRing.push (ScopeSignal::correlationValue (l, r));
+            smoothedCorrelation = correlationKeep * smoothedCorrelation + correlationTake * correlationRing.mean();
+            smoothedLeft = ScopeSignal::followLevel (smoothedLeft, l);
+            smoothedRight = ScopeSignal::followLevel (smoothedRight, r);
+        }
     }
 
-    auto& point = points[static_cast<size_t> (writeIndex)];
-    point.x.store (juce::jlimit (-1.0f, 1.0f, x), std::memory_order_relaxed);
-    point.y.store (juce::jlimit (-1.0f, 1.0f, y), std::memory_order_relaxed);
-
-    // Correlation and levels come from the raw samples, neither clamped nor scaled.
-    correlationRing.push (ScopeSignal::correlationValue (left, right));
-    const auto smoothed = correlationKeep * correlation.load (std::memory_order_relaxed)
-                          + correlationTake * correlationRing.mean();
-    correlation.store (smoothed, std::memory_order_relaxed);
-
-    levelLeft.store (ScopeSignal::followLevel (levelLeft.load (std::memory_order_relaxed), left), std::memory_order_relaxed);
-    levelRight.store (ScopeSignal::followLevel (levelRight.load (std::memory_order_relaxed), right), std::memory_order_relaxed);
-
-    writeIndex = (writeIndex + 1) % pointCount;
+    correlation.store (smoothedCorrelation, std::memory_order_relaxed);
+    levelLeft.store (smoothedLeft, std::memory_order_relaxed);
+    levelRight.store (smoothedRight, std::memory_order_relaxed);
 }
 
 void VectorscopeComponent::setActive (bool on)

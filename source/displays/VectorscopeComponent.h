@@ -30,6 +30,10 @@ public:
     /** Audio thread: takes one sample pair (ignored while inactive). */
     void pushSample (float left, float right) noexcept;
 
+    /** Audio thread: takes count sample pairs, in order, with the same result as count calls of
+        pushSample. */
+    void pushSamples (const float* left, const float* right, int count) noexcept;
+
     /** Message thread: switches the display on (clears it, starts the 16 ms repaint timer) or
         off (clears it, stops the timer). Switching to the state already held does nothing; no
         repaint. */

@@ -4,6 +4,8 @@
 #include "displays/PolarSampleComponent.h"
 #include "displays/VectorscopeComponent.h"
 
+#include <array>
+
 void ScopeFeed::feed (const double* left, const double* right, int numFrames) noexcept
 {
     // The slots stay open for the whole block: a setter that detaches a scope meanwhile waits
@@ -15,19 +17,29 @@ void ScopeFeed::feed (const double* left, const double* right, int numFrames) no
     if (! vector && ! sample && ! level)
         return;
 
-    for (int i = 0; i < numFrames; i += decimation)
+    // The decimated pairs go to each scope a chunk at a time, so that each scope takes its lock
+    // and switches the floating-point mode once per chunk rather than once per pair; every scope
+    // sees the same pairs in the same order as with pair-by-pair pushes.
+    std::array<float, chunkPairs> chunkLeft, chunkRight;
+
+    for (int frame = 0; frame < numFrames;)
     {
-        const auto l = static_cast<float> (left[i]);
-        const auto r = static_cast<float> (right[i]);
+        size_t n = 0;
+
+        for (; frame < numFrames && n < chunkPairs; frame += decimation, ++n)
+        {
+            chunkLeft[n] = static_cast<float> (left[frame]);
+            chunkRight[n] = static_cast<float> (right[frame]);
+        }
 
         if (vector)
-            vector->pushSample (l, r);
+            vector->pushSamples (chunkLeft.data(), chunkRight.data(), static_cast<int> (n));
 
         if (sample)
-            sample->pushSample (l, r);
+            sample->pushSamples (chunkLeft.data(), chunkRight.data(), static_cast<int> (n));
 
         if (level)
-            level->pushSample (l, r);
+            level->pushSamples (chunkLeft.data(), chunkRight.data(), static_cast<int> (n));
     }
 }
 

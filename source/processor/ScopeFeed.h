@@ -3,6 +3,7 @@
 #include "processor/DisplaySlot.h"
 
 #include <atomic>
+#include <cstddef>
 
 class VectorscopeComponent;
 class PolarSampleComponent;
@@ -25,6 +26,9 @@ class ScopeFeed
 public:
     /** The scopes receive pairs 0, 10, 20, ... of every block. */
     static constexpr int decimation = 10;
+
+    /** Pairs handed to a scope in one call. */
+    static constexpr size_t chunkPairs = 128;
 
     ScopeFeed() = default;
     ScopeFeed (const ScopeFeed&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <limits>
 #include <random>
 #include <vector>
@@ -102,20 +103,83 @@ TEST (CorrelationWindow, MeanEqualsTheFullFloatSumBitForBit)
 TEST (RmsHistory, CountsUnwrittenEntriesAsZeroAndStoresNonFiniteValuesAsZero)
 {
     ScopeSignal::RmsHistory history;
-    history.push (1.0f, 0.5f);
-    EXPECT_FLOAT_EQ (ScopeSignal::RmsHistory::rms (history.left), std::sqrt (1.0f / 128.0f));
-    EXPECT_FLOAT_EQ (ScopeSignal::RmsHistory::rms (history.right), 0.5f * std::sqrt (1.0f / 128.0f));
+    float rmsLeft = 0.0f, rmsRight = 0.0f;
+    const auto one = 1.0f, half = 0.5f;
+    history.push (&one, &half, 1, &rmsLeft, &rmsRight);
+    EXPECT_FLOAT_EQ (rmsLeft, std::sqrt (1.0f / 128.0f));
+    EXPECT_FLOAT_EQ (rmsRight, 0.5f * std::sqrt (1.0f / 128.0f));
 
     for (int i = 0; i < 127; ++i)
-        history.push (1.0f, 0.5f);
+        history.push (&one, &half, 1, &rmsLeft, &rmsRight);
 
-    EXPECT_FLOAT_EQ (ScopeSignal::RmsHistory::rms (history.left), 1.0f);
+    EXPECT_FLOAT_EQ (rmsLeft, 1.0f);
     EXPECT_EQ (history.index, 0);
 
-    history.push (nan, inf);
-    EXPECT_EQ (history.left[0], 0.0f);
-    EXPECT_EQ (history.right[0], 0.0f);
-    EXPECT_TRUE (std::isfinite (ScopeSignal::RmsHistory::rms (history.left)));
+    history.push (&nan, &inf, 1, &rmsLeft, &rmsRight);
+    EXPECT_EQ (history.left.value (0), 0.0f);
+    EXPECT_EQ (history.right.value (0), 0.0f);
+    EXPECT_FLOAT_EQ (rmsLeft, std::sqrt (127.0f / 128.0f));
+}
+
+/** The channel's prefix sums and side-by-side lanes against the plain definition: after every
+    single write, the squares of all 128 slots summed in slot order. Chunks of every size from 1
+    to 128 start anywhere (and wrap), with decays and clears in between. */
+TEST (RmsChannel, EqualsTheFullInOrderSumAfterEveryWriteBitForBit)
+{
+    std::mt19937 rng (23);
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    std::uniform_int_distribution<int> chunkSize (1, 128);
+    std::uniform_int_distribution<int> kind (0, 40);
+
+    ScopeSignal::RmsChannel channel;
+    std::array<float, 128> reference {};
+    int index = 0;
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        if (kind (rng) == 0)
+        {
+            channel.decay (0.054);
+
+            for (auto& v : reference)
+                v = static_cast<float> (static_cast<double> (v) + (0.0 - static_cast<double> (v)) * 0.054);
+        }
+
+        if (kind (rng) == 0)
+        {
+            channel.clear();
+            reference.fill (0.0f);
+        }
+
+        const auto count = chunkSize (rng);
+        std::vector<float> values (static_cast<size_t> (count));
+
+        for (auto& v : values)
+        {
+            const auto k = kind (rng);
+            v = k == 1 ? nan : (k == 2 ? -inf : uniform (rng) * (k < 20 ? 1.0f : 1.0e-3f));
+        }
+
+        std::vector<float> rms (static_cast<size_t> (count));
+        channel.write (index, values.data(), count, rms.data());
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto v = values[static_cast<size_t> (i)];
+            reference[static_cast<size_t> ((index + i) % 128)] = std::isfinite (v) ? v : 0.0f;
+            auto sum = 0.0f;
+
+            for (auto r : reference)
+                sum += r * r;
+
+            ASSERT_EQ (rms[static_cast<size_t> (i)], std::sqrt (sum * (1.0f / 128.0f))) << "round " << round << " value " << i;
+        }
+
+        index = (index + count) % 128;
+
+        for (int m = 0; m < 128; ++m)
+            ASSERT_EQ (channel.value (m), reference[static_cast<size_t> (m)]);
+    }
 }
 
 TEST (FollowLevel, MovesATenthOfTheWayAndIgnoresNonFiniteSamples)
