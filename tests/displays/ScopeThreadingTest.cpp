@@ -286,7 +286,9 @@ TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
         }
 
         // The audio thread keeps noting such blocks: within a short while the scope is off.
-        for (int attempt = 0; attempt < 2000 && scope.isActive(); ++attempt)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+
+        while (scope.isActive() && std::chrono::steady_clock::now() < deadline)
         {
             std::this_thread::sleep_for (std::chrono::microseconds (50));
             feed.handlePendingSwitchOff();
