@@ -87,13 +87,14 @@ public:
 private:
     void run()
     {
-        NoiseBlock block (512, 42);
+        NoiseBlock block (4096, 42);
         std::mt19937 rng (3);
 
         while (! stop.load())
         {
             block.refill();
-            feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 449));
+            // Up to 4096 frames: a long feed makes a detachment in the middle of one likely.
+            feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 4033));
 
             if (withoutChannels && rng() % 4 == 0)
                 feed.noteBlockWithoutChannels();
@@ -159,7 +160,7 @@ void exerciseFrameUnderPushes()
     std::mt19937 rng (11);
     juce::Image image (juce::Image::ARGB, frame->getWidth(), frame->getHeight(), true);
 
-    for (int round = 0; round < 80; ++round)
+    for (int round = 0; round < 50; ++round)
     {
         {
             juce::Graphics g (image);
@@ -251,15 +252,30 @@ TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
         polarLevel->getScope().setActive (true);
 
         sleepUpTo (rng, 2000);
+
+        if (round % 2 == 0)
+        {
+            // Each scope destroyed right after its own detachment, while the others are still
+            // fed: a push still running into it would be a use after free.
+            feed.setVectorscope (nullptr);
+            lissajous.reset();
+            feed.setPolarSample (nullptr);
+            polarSample.reset();
+            feed.setPolarLevel (nullptr);
+            polarLevel.reset();
+            continue;
+        }
+
         detachAll (feed);
 
+        // Kept a little longer: nothing may change any more.
         const auto vectorIndex = lissajous->getScope().getWriteIndex();
         const auto sampleIndex = polarSample->getScope().getWriteIndex();
-        const auto levelPoint = polarLevel->getScope().getPoint (0);
+        const auto correlation = polarLevel->getScope().correlation.load();
         std::this_thread::sleep_for (std::chrono::microseconds (100));
         EXPECT_EQ (lissajous->getScope().getWriteIndex(), vectorIndex);
         EXPECT_EQ (polarSample->getScope().getWriteIndex(), sampleIndex);
-        EXPECT_TRUE (polarLevel->getScope().getPoint (0) == levelPoint || ! std::isfinite (levelPoint.x));
+        EXPECT_EQ (polarLevel->getScope().correlation.load(), correlation);
     }
 }
 

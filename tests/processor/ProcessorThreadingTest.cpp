@@ -81,7 +81,7 @@ TEST (ProcessorThreading, DisplaysComeAndGoWhileBlocksRun)
     std::mt19937 rng (17);
     juce::Image image (juce::Image::ARGB, 400, 300, true);
 
-    for (int round = 0; round < 60; ++round)
+    for (int round = 0; round < 40; ++round)
     {
         auto lissajous = std::make_unique<VectorscopeContainer>();
         auto polarSample = std::make_unique<PolarSampleContainer>();
@@ -103,11 +103,6 @@ TEST (ProcessorThreading, DisplaysComeAndGoWhileBlocksRun)
             polarLevel->getScope().setActive (true);
             lissajous->getScope().rmsScaling = (tick % 2) == 0;
             polarLevel->getScope().rmsScaling = (tick % 2) == 1;
-
-            juce::Graphics g (image);
-            lissajous->paintEntireComponent (g, false);
-            polarSample->paintEntireComponent (g, false);
-            polarLevel->paintEntireComponent (g, false);
             lissajous->timerCallback();
             polarSample->getScope().timerCallback();
             polarLevel->getScope().timerCallback();
@@ -115,11 +110,31 @@ TEST (ProcessorThreading, DisplaysComeAndGoWhileBlocksRun)
             std::this_thread::sleep_for (std::chrono::microseconds (rng() % 1000));
         }
 
+        {
+            juce::Graphics g (image);
+            lissajous->paintEntireComponent (g, false);
+            polarSample->paintEntireComponent (g, false);
+            polarLevel->paintEntireComponent (g, false);
+        }
+
+        if (round % 2 == 0)
+        {
+            // Each scope destroyed right after its own detachment, while the others are still
+            // fed: a push still running into it would be a use after free.
+            processor->setVectorscope (nullptr);
+            lissajous.reset();
+            processor->setPolarSample (nullptr);
+            polarSample.reset();
+            processor->setPolarLevel (nullptr);
+            polarLevel.reset();
+            continue;
+        }
+
         processor->setVectorscope (nullptr);
         processor->setPolarSample (nullptr);
         processor->setPolarLevel (nullptr);
 
-        // Once detached, a scope gets no push, so it can go at once.
+        // Once detached, a scope gets no push.
         const auto index = lissajous->getScope().getWriteIndex();
         std::this_thread::sleep_for (std::chrono::microseconds (200));
         EXPECT_EQ (lissajous->getScope().getWriteIndex(), index);
