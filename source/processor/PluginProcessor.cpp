@@ -410,6 +410,12 @@ void SorvanePluginAudioProcessor::runBlock (juce::AudioBuffer<double>& block)
 
     // The displays are fed from here on, with the two channels in `stereo` that the engine has
     // processed (a missing channel is the engine's output for a zeroed scratch channel).
+    scopeFeed.feed (stereo.left, stereo.right, numFrames);
+
+    // A block without channels switches the polar level scope off, which only the message thread
+    // may do: note it here for handlePendingDisplaySwitchOff().
+    if (numChannels == 0)
+        scopeFeed.noteBlockWithoutChannels();
 }
 
 SorvanePluginAudioProcessor::StereoChannels SorvanePluginAudioProcessor::engineChannels (juce::AudioBuffer<double>& block)

@@ -2,6 +2,7 @@
 
 #include "engine/FeedEngine.h"
 #include "processor/PublishedLevel.h"
+#include "processor/ScopeFeed.h"
 #include "processor/onParamChangeListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -84,6 +85,21 @@ public:
     const FeedEngine& getEngine() const noexcept { return engine; }
 
     //==============================================================================================
+    // Displays (message thread). The processor feeds every 10th processed sample pair of each
+    // block to the registered scopes and never owns them. Once a setter has returned, no push
+    // into the display it replaced is running or can begin, so the editor may destroy it; null
+    // detaches.
+
+    void setVectorscope (VectorscopeComponent* display) noexcept { scopeFeed.setVectorscope (display); }
+    void setPolarSample (PolarSampleComponent* display) noexcept { scopeFeed.setPolarSample (display); }
+    void setPolarLevel (PolarLevelComponent* display) noexcept { scopeFeed.setPolarLevel (display); }
+
+    /** A block without channels switches the polar level scope off. The audio thread only notes
+        such a block; the editor's timer calls this on the message thread, which switches off and
+        repaints whichever polar level scope is registered at that moment. */
+    void handlePendingDisplaySwitchOff() { scopeFeed.handlePendingSwitchOff(); }
+
+    //==============================================================================================
     /** Choice lists of the four two-valued switches; never changed after construction. */
     const juce::StringArray bypassChoices { "in", "out" };
     const juce::StringArray approachChoices { "direct", "assist" };
@@ -132,6 +148,9 @@ private:
 
     std::atomic<double> runningRmsInputL { 0.0 }, runningRmsInputR { 0.0 };
     std::atomic<double> runningRmsOutputL { 0.0 }, runningRmsOutputR { 0.0 };
+
+    /** The three scopes' registration and feed. */
+    ScopeFeed scopeFeed;
 
     static_assert (std::atomic<double>::is_always_lock_free);
 
