@@ -287,6 +287,8 @@ private:
     std::vector<int> pointBins;
     std::vector<float> pointWeights;
     std::vector<float> pointAmplitudes;
+    double pointTableRate = -1.0;
+    int pointTableSize = 0;
     std::atomic<int> audioLockWaits { 0 };
 
     //==============================================================================

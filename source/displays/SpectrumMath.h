@@ -12,21 +12,30 @@
 */
 namespace SpectrumMath
 {
+/** condition ? ifTrue : ifFalse, exactly, through bit masks: the compiler vectorises this where a
+    plain conditional on a floating-point comparison would stay a branch. */
+inline float select (bool condition, float ifTrue, float ifFalse) noexcept
+{
+    const auto mask = (std::uint32_t) - (std::int32_t) (condition ? 1 : 0);
+    return std::bit_cast<float> ((std::bit_cast<std::uint32_t> (ifTrue) & mask)
+                                 | (std::bit_cast<std::uint32_t> (ifFalse) & ~mask));
+}
+
 /** 2^x for x in [-126, 126]: x = n + f with n the nearest integer and |f| <= 1/2; 2^f from a
     degree-6 polynomial (Cephes exp2f, peak relative error 1.7e-7), 2^n by building the exponent. */
 inline float exp2Approx (float x) noexcept
 {
-    // Limit the range first; written so that NaN becomes -126 before the conversion to an integer.
-    x = x > -126.0f ? x : -126.0f;
-    x = x < 126.0f ? x : 126.0f;
+    // Limit the range first; NaN becomes -126 before the conversion to an integer. Selections go
+    // through select() so that the compiler turns the whole function into straight-line vector code.
+    x = select (x > -126.0f, x, -126.0f);
+    x = select (x < 126.0f, x, 126.0f);
 
     // Round to nearest without a library call: truncate, then correct by the sign of the remainder.
-    auto n = (std::int32_t) x;
-    auto f = x - (float) n;
-    const auto up = f > 0.5f ? 1 : 0;
-    const auto down = f < -0.5f ? 1 : 0;
-    n = n + up - down;
-    f = x - (float) n;
+    const auto truncated = (std::int32_t) x;
+    const auto remainder = x - (float) truncated;
+    const auto correction = (remainder > 0.5f ? 1 : 0) - (remainder < -0.5f ? 1 : 0);
+    const auto n = truncated + correction;
+    const auto f = x - (float) n;
 
     auto p = 1.535336188319500e-4f;
     p = p * f + 1.339887440266574e-3f;
@@ -45,12 +54,12 @@ inline float exp2Approx (float x) noexcept
 inline float logApprox (float x) noexcept
 {
     const auto bits = std::bit_cast<std::uint32_t> (x);
-    auto e = (float) ((std::int32_t) (bits >> 23) - 126);
-    auto m = std::bit_cast<float> ((bits & 0x007FFFFFu) | 0x3F000000u); // in [0.5, 1)
+    const auto exponent = (float) ((std::int32_t) (bits >> 23) - 126);
+    const auto mantissa = std::bit_cast<float> ((bits & 0x007FFFFFu) | 0x3F000000u); // in [0.5, 1)
 
-    const auto below = m < 0.707106781186547524f;
-    e = below ? e - 1.0f : e;
-    m = below ? m + m - 1.0f : m - 1.0f;
+    const auto below = mantissa < 0.707106781186547524f;
+    const auto e = exponent - select (below, 1.0f, 0.0f);
+    const auto m = select (below, mantissa + mantissa - 1.0f, mantissa - 1.0f);
 
     const auto z = m * m;
     auto y = 7.0376836292e-2f;
@@ -75,16 +84,16 @@ inline float dbToGainApprox (float db) noexcept
     return exp2Approx ((0.05f * db) * log2Of10);
 }
 
-/** 20 log10 (x), limited to [floorDb, 0]; x <= 0 and NaN give floorDb. */
+/** 20 log10 (x), limited to [floorDb, 0] for a floor of -120 dB or higher; x <= 0 and NaN give
+    floorDb (they are replaced by 10^-6, which lies below the floor). */
 inline float gainToClampedDbApprox (float x, float floorDb) noexcept
 {
     constexpr float dbPerNeper = 8.68588963806504f; // 20 / ln (10)
-    constexpr float tiny = 1.0e-6f; // -120 dB, below any floor used
+    constexpr float tiny = 1.0e-6f; // -120 dB
 
-    const auto safe = x > tiny ? x : tiny; // also replaces NaN
-    auto db = dbPerNeper * logApprox (safe);
-    db = db < floorDb ? floorDb : db;
-    db = db > 0.0f ? 0.0f : db;
-    return x > 0.0f ? db : floorDb;
+    const auto safe = select (x > tiny, x, tiny); // also replaces NaN
+    const auto db = dbPerNeper * logApprox (safe);
+    const auto aboveFloor = select (db < floorDb, floorDb, db);
+    return select (aboveFloor > 0.0f, 0.0f, aboveFloor);
 }
 } // namespace SpectrumMath
