@@ -89,10 +89,11 @@ struct CurveSettings
     float release; // smoothing coefficient of falling levels
 };
 
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__)
+#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
+    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
     // One version for any x86-64 and one for AVX2, chosen once at load time; both compute the
     // same IEEE operations per point (AVX2 brings no fused multiply-add), so their curves agree
-    // to the bit.
+    // to the bit. Sanitizer builds keep one version: the choice runs before their runtimes start.
     #define SORVANE_CURVE_KERNEL_VERSIONS __attribute__ ((target_clones ("avx2", "default")))
 #else
     #define SORVANE_CURVE_KERNEL_VERSIONS
