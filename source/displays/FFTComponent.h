@@ -20,10 +20,12 @@
 
     Threads: pushSample runs on the audio thread and holds analysisLock while it buffers a pair and
     analyses a completed hop. setFftOrder, setWindowType and setActive run on the message thread and
-    hold the same lock only to swap in what they built beforehand, so the audio thread never waits
-    for an allocation, a transform plan or a window computation. Each hop publishes its curves
-    through a wait-free triple buffer that paint reads, so a paint never holds up the audio thread.
-    The coefficients and the sample rate are atomics, read once per hop.
+    hold the same lock only to swap in what they built beforehand (transform, window, cleared
+    buffers) and to publish the curves, a copy of at most 5 x 8192 floats; the audio thread never
+    waits for an allocation, a deallocation, a transform plan, a window computation or a clearing.
+    Each hop publishes its curves through a wait-free triple buffer that paint reads, so a paint
+    never holds up the audio thread. The coefficients and the sample rate are atomics, each read
+    once per hop.
 */
 class FFTComponent : public juce::Component, public juce::Timer, public juce::Button::Listener, public juce::AudioProcessorValueTreeState::Listener
 {
