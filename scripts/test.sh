@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs the whole test suite:
-# the release build's tests under a virtual display, then the engine tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer.
+# the release build's tests under a virtual display, the standalone application end to end on
+# JACK's dummy backend, the engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and
+# under ThreadSanitizer, and a bounded fuzzing run of the processor's state restoring.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -24,6 +25,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build/release --parallel "$jobs"
 (cd build/release && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure --parallel "$jobs")
 
+echo "== Standalone application end to end (JACK dummy backend, virtual display)"
+tests/e2e/standalone-e2e.sh build/release
+
 echo "== Engine tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_ENGINE_ONLY=ON \
       -DSORVANE_BUILD_BENCHMARKS=OFF -DSORVANE_SANITIZERS=address,undefined
@@ -35,5 +39,19 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_EN
       -DSORVANE_BUILD_BENCHMARKS=OFF -DSORVANE_SANITIZERS=thread
 cmake --build build/tsan --parallel "$jobs"
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --parallel "$jobs")
+
+echo "== Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSORVANE_FUZZ=ON \
+      -DSORVANE_SANITIZERS=address,undefined -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCHMARKS=OFF
+cmake --build build/fuzz --parallel "$jobs" --target sorvane_state_fuzzer
+# Seeds: states the processor itself writes, with default and with changed parameters.
+rm -rf build/fuzz/corpus
+mkdir -p build/fuzz/corpus
+build/release/tests/e2e/sorvane_offline write-state build/fuzz/corpus/default-state
+build/release/tests/e2e/sorvane_offline write-state build/fuzz/corpus/changed-state \
+    cutoff=1200 Regulate=0 bypass=1 block_size=2260 peak_smoother=0.84 window_type=6 windowWidth=1000
+build/fuzz/tests/fuzz/sorvane_state_fuzzer -max_total_time=60 -timeout=10 -max_len=65536 \
+    -print_final_stats=1 build/fuzz/corpus
 
 echo "== All tests passed"

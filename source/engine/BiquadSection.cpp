@@ -12,15 +12,86 @@ void BiquadSection::reset() noexcept
     channelCount = -1;
 }
 
-void BiquadSection::process (const GrowableMatrix& input, const BiquadCoefficients& c, GrowableMatrix& output)
+void BiquadSection::prepareFor (int32_t channels) noexcept
 {
     if (! setUp || channelCount < 0)
     {
         z1.fill (initialState);
         z2.fill (initialState);
-        channelCount = input.columns;
+        channelCount = channels;
         setUp = true;
     }
+}
+
+void BiquadSection::processTwo (const GrowableMatrix& input,
+                                BiquadSection& first,
+                                const BiquadCoefficients& c,
+                                GrowableMatrix& firstOutput,
+                                BiquadSection& second,
+                                const BiquadCoefficients& d,
+                                GrowableMatrix& secondOutput)
+{
+    if (input.columns != 2)
+    {
+        first.process (input, c, firstOutput);
+        second.process (input, d, secondOutput);
+        return;
+    }
+
+    first.prepareFor (2);
+    second.prepareFor (2);
+
+    const auto frames = input.rows;
+    firstOutput.setSize (frames, 2);
+    secondOutput.setSize (frames, 2);
+
+    const auto* xL = input.column (0);
+    const auto* xR = input.column (1);
+    auto* yL = firstOutput.column (0);
+    auto* yR = firstOutput.column (1);
+    auto* wL = secondOutput.column (0);
+    auto* wR = secondOutput.column (1);
+
+    // Each recursion's arithmetic is that of process(): y = b0 x + z1; z1 = b1 x + z2 - a1 y;
+    // z2 = b2 x - a2 y.
+    auto p1L = first.z1[0], p2L = first.z2[0], p1R = first.z1[1], p2R = first.z2[1];
+    auto q1L = second.z1[0], q2L = second.z2[0], q1R = second.z1[1], q2R = second.z2[1];
+
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        const auto inL = xL[i];
+        const auto inR = xR[i];
+
+        const auto outL = c[0] * inL + p1L;
+        const auto outR = c[0] * inR + p1R;
+        const auto otherL = d[0] * inL + q1L;
+        const auto otherR = d[0] * inR + q1R;
+
+        p1L = c[1] * inL + p2L - c[4] * outL;
+        p1R = c[1] * inR + p2R - c[4] * outR;
+        q1L = d[1] * inL + q2L - d[4] * otherL;
+        q1R = d[1] * inR + q2R - d[4] * otherR;
+
+        p2L = c[2] * inL - c[5] * outL;
+        p2R = c[2] * inR - c[5] * outR;
+        q2L = d[2] * inL - d[5] * otherL;
+        q2R = d[2] * inR - d[5] * otherR;
+
+        yL[i] = outL;
+        yR[i] = outR;
+        wL[i] = otherL;
+        wR[i] = otherR;
+    }
+
+    first.z1 = { p1L, p1R };
+    first.z2 = { p2L, p2R };
+    second.z1 = { q1L, q1R };
+    second.z2 = { q2L, q2R };
+}
+
+void BiquadSection::process (const GrowableMatrix& input, const BiquadCoefficients& c, GrowableMatrix& output)
+{
+    prepareFor (input.columns);
 
     const auto frames = input.rows;
     const auto channels = std::min (input.columns, maxChannels);

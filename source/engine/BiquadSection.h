@@ -21,8 +21,22 @@ public:
         section sets its state to the initial value and records K (at most 2). */
     void process (const GrowableMatrix& input, const BiquadCoefficients& coefficients, GrowableMatrix& output);
 
+    /** Runs two sections over the same two-channel input in one pass: the same results as
+        first.process (input, ...) and second.process (input, ...), with the four independent
+        recursions interleaved so that none waits on its own previous output. */
+    static void processTwo (const GrowableMatrix& input,
+                            BiquadSection& first,
+                            const BiquadCoefficients& firstCoefficients,
+                            GrowableMatrix& firstOutput,
+                            BiquadSection& second,
+                            const BiquadCoefficients& secondCoefficients,
+                            GrowableMatrix& secondOutput);
+
     /** Returns the state of a section that has been set up to the initial value. */
     void reset() noexcept;
+
+    /** Sets the state up on the first block (the initial value, K channels). */
+    void prepareFor (int32_t channels) noexcept;
 
     bool setUp = false;
     std::array<double, maxChannels> z1 {};

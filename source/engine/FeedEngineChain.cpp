@@ -45,6 +45,42 @@ Oversampling oversamplingFor (double designRate) noexcept
 
     return Oversampling::x4At44k;
 }
+
+struct MixInputs
+{
+    const double *inputL, *inputR, *shelvedL, *shelvedR, *lowpassedL, *lowpassedR;
+};
+
+struct MixGains
+{
+    double cross, direct, focus, width, wet, dry;
+};
+
+/** Cross sum, mid/side focus and width, and the wet/dry blend, sample by sample:
+      A_L = G2 S_L + F P_R,  A_R = G2 S_R + F P_L
+      M = (A_L + A_R) / 2 * focus,  D = (A_L - A_R) / 2 * width
+      Out_L = dry Q_L + wet (M + D),  Out_R = dry Q_R + wet (M - D) */
+void mixPaths (const MixInputs& in, const MixGains& g, double* __restrict outL, double* __restrict outR, int32_t frames) noexcept
+{
+    const double* __restrict qL = in.inputL;
+    const double* __restrict qR = in.inputR;
+    const double* __restrict sL = in.shelvedL;
+    const double* __restrict sR = in.shelvedR;
+    const double* __restrict lpL = in.lowpassedL;
+    const double* __restrict lpR = in.lowpassedR;
+
+    for (int32_t i = 0; i < frames; ++i)
+    {
+        const auto pL = g.cross * lpL[i];
+        const auto pR = g.cross * lpR[i];
+        const auto aL = g.direct * sL[i] + pR;
+        const auto aR = g.direct * sR[i] + pL;
+        const auto mid = (aL + aR) * 0.5 * g.focus;
+        const auto side = (aL - aR) * 0.5 * g.width;
+        outL[i] = g.dry * qL[i] + g.wet * (mid + side);
+        outR[i] = g.dry * qR[i] + g.wet * (mid - side);
+    }
+}
 } // namespace
 
 double FeedEngine::shelfCornerHz (const Parameters& p, double designRateHz) noexcept
@@ -176,15 +212,10 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
     }
 
     // 6. and 7. The direct path's high shelf and the cross path's low-pass, oversampled.
-    shelfSection.process (*q, shelfCoefficients, ws.shelved);
-    lowpassSection.process (*q, lowpassCoefficients, ws.lowpassed);
+    BiquadSection::processTwo (*q, shelfSection, shelfCoefficients, ws.shelved, lowpassSection, lowpassCoefficients, ws.lowpassed);
 
     // 8. to 10. Cross sum (each channel takes the other's cross path), mid/side focus and width,
-    //    and the wet/dry blend against the oversampled input, in one pass:
-    //      A_L = G2 S_L + F P_R,  A_R = G2 S_R + F P_L
-    //      M = (A_L + A_R) / 2 * focus,  D = (A_L - A_R) / 2 * width
-    //      Out_L = dry Q_L + wet (M + D),  Out_R = dry Q_R + wet (M - D)
-    //    with wet = sin(theta) k, dry = cos(theta) k, k = 1 / max(sin + cos, 1), theta the
+    //    and the wet/dry blend against the oversampled input, in one pass, with wet = sin(theta) k, dry = cos(theta) k, k = 1 / max(sin + cos, 1), theta the
     //    wet share times pi / 2.
     const auto focusGain = dbToGain (p.focusDb);
     const auto widthGain = dbToGain (p.widthDb);
@@ -199,28 +230,11 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
     auto& mixed = ws.mixed;
     mixed.setSize (highFrames, 2);
 
-    {
-        const auto* qL = q->column (0);
-        const auto* qR = q->column (1);
-        const auto* sL = ws.shelved.column (0);
-        const auto* sR = ws.shelved.column (1);
-        const auto* lpL = ws.lowpassed.column (0);
-        const auto* lpR = ws.lowpassed.column (1);
-        auto* outL = mixed.column (0);
-        auto* outR = mixed.column (1);
-
-        for (int32_t i = 0; i < highFrames; ++i)
-        {
-            const auto pL = crossGain * lpL[i];
-            const auto pR = crossGain * lpR[i];
-            const auto aL = directGain * sL[i] + pR;
-            const auto aR = directGain * sR[i] + pL;
-            const auto mid = (aL + aR) * 0.5 * focusGain;
-            const auto side = (aL - aR) * 0.5 * widthGain;
-            outL[i] = dry * qL[i] + wet * (mid + side);
-            outR[i] = dry * qR[i] + wet * (mid - side);
-        }
-    }
+    mixPaths ({ q->column (0), q->column (1), ws.shelved.column (0), ws.shelved.column (1), ws.lowpassed.column (0), ws.lowpassed.column (1) },
+              { crossGain, directGain, focusGain, widthGain, wet, dry },
+              mixed.column (0),
+              mixed.column (1),
+              highFrames);
 
     // 11. Down-sampling by the same rule.
     GrowableMatrix* result = &mixed;

@@ -1,24 +1,24 @@
 #include "engine/HalfbandDecimator.h"
 
-HalfbandDecimator::HalfbandDecimator (const OversamplingCoefficients::Halfband& halfbandToUse)
-    : halfband (halfbandToUse)
+HalfbandDecimator::HalfbandDecimator (const OversamplingCoefficients::Halfband& coefficientsToUse)
+    : coefficients (coefficientsToUse)
 {
 }
 
 void HalfbandDecimator::reset() noexcept
 {
     if (lifecycle.isSetUp())
-        fir.clear();
+        core.clear();
 }
 
 void HalfbandDecimator::process (const GrowableMatrix& input, GrowableMatrix& result)
 {
     if (! lifecycle.isSetUp())
     {
-        fir.setTaps (halfband.data(), 1.0);
-        fir.clear();
+        core.setTaps (coefficients.data(), 1.0);
+        core.clear();
         lifecycle.state = StageLifecycle::setUp;
     }
 
-    fir.process (input, result);
+    core.process (input, result);
 }

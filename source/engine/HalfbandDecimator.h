@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/DecimatingFir.h"
 #include "engine/GrowableMatrix.h"
 #include "engine/OversamplingCoefficients.h"
+#include "engine/ResamplingFir.h"
 #include "engine/StageLifecycle.h"
 
 /** Down-sampling by 2 with the 27-tap halfband filter g.
@@ -16,11 +16,18 @@ public:
     static constexpr int32_t factor = 2;
     static constexpr int32_t historyFrames = OversamplingCoefficients::halfbandLength - 1;
 
-    explicit HalfbandDecimator (const OversamplingCoefficients::Halfband& halfbandToUse);
+    explicit HalfbandDecimator (const OversamplingCoefficients::Halfband& coefficientsToUse);
 
+    /** Resizes output to one frame per kept stream position of the block (N / factor for the chain's whole multiples of the factor) by 2 columns and
+        fills it. On its first call the stage sets itself up: it takes its coefficients, clears
+        its history and its stream position. */
     void process (const GrowableMatrix& input, GrowableMatrix& result);
+
+    /** Clears the history and the stream position of a stage that has been set up; the coefficients stay. */
     void reset() noexcept;
-    void reserve (int32_t maxInputFrames) { fir.reserve (maxInputFrames); }
+
+    /** Pre-sizes the working memory for blocks of up to maxInputFrames. */
+    void reserve (int32_t maxInputFrames) { core.reserve (maxInputFrames); }
 
     StageLifecycle lifecycle;
 
@@ -28,6 +35,6 @@ public:
     GrowableMatrix output;
 
 private:
-    const OversamplingCoefficients::Halfband& halfband;
-    DecimatingFir fir { factor, OversamplingCoefficients::halfbandLength };
+    const OversamplingCoefficients::Halfband& coefficients;
+    DecimatingFir core { factor, OversamplingCoefficients::halfbandLength };
 };

@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/GrowableMatrix.h"
-#include "engine/InterleavedHistory.h"
 #include "engine/OversamplingCoefficients.h"
+#include "engine/ResamplingFir.h"
 #include "engine/StageLifecycle.h"
-
-#include <array>
 
 /** Up-sampling by 2 with the 27-tap halfband filter g, times 2.
 
@@ -16,23 +14,24 @@ class HalfbandInterpolator
 {
 public:
     static constexpr int32_t factor = 2;
-    static constexpr int32_t historyFrames = 13;
+    static constexpr int32_t historyFrames = (OversamplingCoefficients::halfbandLength - 1) / factor;
 
-    explicit HalfbandInterpolator (const OversamplingCoefficients::Halfband& halfbandToUse);
+    explicit HalfbandInterpolator (const OversamplingCoefficients::Halfband& coefficientsToUse);
 
-    void process (const GrowableMatrix& input, GrowableMatrix& output);
+    /** Resizes output to factor x input frames by 2 columns and
+        fills it. On its first call the stage sets itself up: it takes its coefficients, clears
+        its history. */
+    void process (const GrowableMatrix& input, GrowableMatrix& result);
+
+    /** Clears the history of a stage that has been set up; the coefficients stay. */
     void reset() noexcept;
-    void reserve (int32_t maxInputFrames) { history.reserve (maxInputFrames); }
+
+    /** Pre-sizes the working memory for blocks of up to maxInputFrames. */
+    void reserve (int32_t maxInputFrames) { core.reserve (maxInputFrames); }
 
     StageLifecycle lifecycle;
 
 private:
-    static constexpr size_t evenTaps = 14;
-    static constexpr int32_t centreDelay = 6;
-
-    void setUp() noexcept;
-
-    const OversamplingCoefficients::Halfband& halfband;
-    std::array<double, evenTaps> taps {}; // 2 g[2k]
-    InterleavedHistory history { historyFrames };
+    const OversamplingCoefficients::Halfband& coefficients;
+    InterpolatingFir core { factor, OversamplingCoefficients::halfbandLength };
 };

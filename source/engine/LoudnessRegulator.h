@@ -3,6 +3,7 @@
 #include "engine/FeedEngine.h"
 #include "engine/GrowableMatrix.h"
 
+#include <array>
 #include <cstdint>
 
 /** The regulation stage: makes the loudness of the processed block follow the input's.
@@ -23,11 +24,19 @@ public:
         nothing. */
     static void process (FeedEngine& engine, const GrowableMatrix& input, GrowableMatrix& processed, const FeedEngine::Parameters& p);
 
-    /** Sum of n values, formed in runs of 1024 added in order, the run sums added in order. */
+    /** Sum of n values (or of their squares), formed in runs of 1024 added in order, the run
+        sums added in order. */
     static double columnSum (const double* values, int32_t n, bool squared) noexcept;
 
     /** Largest |value| of n values, skipping NaN unless every value is NaN. */
     static double columnMaxAbs (const double* values, int32_t n) noexcept;
+
+    /** The same maximum as columnMaxAbs, found in independent lanes (n of at least 1). */
+    static double peakMagnitude (const double* values, int32_t n) noexcept;
+
+    /** The block measurements of four columns in one pass: for each column, the sum of squares
+        as columnSum forms it and the largest magnitude as columnMaxAbs finds it. */
+    static void measureColumns (const std::array<const double*, 4>& columns, int32_t n, std::array<double, 4>& sumsOfSquares, std::array<double, 4>& peaks) noexcept;
 
     /** max(a, b) and min(a, b) that treat a NaN operand as absent. */
     static double maxIgnoringNaN (double a, double b) noexcept;

@@ -87,13 +87,18 @@ int32_t SampleFifo::write (const GrowableMatrix& block)
     const auto toReadPointer = forwardDistance (writePointer, readPointer);
     const auto overrun = toReadPointer < frames ? frames - toReadPointer : 0;
 
+    // The frames go to the slots from the write pointer on, in runs up to the last slot.
     auto s = writePointer;
 
-    for (int32_t j = 0; j < frames; ++j)
+    for (int32_t done = 0; done < frames;)
     {
-        slot (s, 0) = block (j, 0);
-        slot (s, 1) = block (j, 1);
-        s = nextSlot (s);
+        const auto run = std::min (frames - done, slotCount - s + 1);
+
+        for (int32_t c = 0; c < 2; ++c)
+            std::copy (block.column (c) + done, block.column (c) + done + run, &slot (s, c));
+
+        done += run;
+        s = nextSlot (s + run - 1);
     }
 
     writePointer = s;
@@ -131,15 +136,20 @@ void SampleFifo::read (double requested, GrowableMatrix& output)
     const auto toWritePointer = forwardDistance (firstSlot, writePointer);
     const auto underrun = toWritePointer < frames ? frames - toWritePointer : 0;
 
+    // The frames come from the slots after the read pointer, in runs up to the last slot.
     auto s = firstSlot;
     auto lastSlot = s;
 
-    for (int32_t j = 0; j < frames; ++j)
+    for (int32_t done = 0; done < frames;)
     {
-        output (j, 0) = slot (s, 0);
-        output (j, 1) = slot (s, 1);
-        lastSlot = s;
-        s = nextSlot (s);
+        const auto run = std::min (frames - done, slotCount - s + 1);
+
+        for (int32_t c = 0; c < 2; ++c)
+            std::copy (&slot (s, c), &slot (s, c) + run, output.column (c) + done);
+
+        done += run;
+        lastSlot = s + run - 1;
+        s = nextSlot (lastSlot);
     }
 
     if (underrun > 0)

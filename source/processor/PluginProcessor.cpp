@@ -1,56 +1,526 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/ParameterTable.h"
+#include "processor/ParameterText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace
+{
+/** Size of JUCE's XML state blob header: the magic "VC2!" and the text length, 32 bits each. */
+constexpr int xmlStateHeaderBytes = 8;
+
+/** Most markup openings ('<') a state's XML text may hold. JUCE's parser recurses once per
+    nested element, and every level needs its own '<', so this bounds the nesting and with it the
+    stack the parser needs (about 300 bytes per level in a release build). A state this processor
+    writes holds 40. */
+constexpr size_t maxMarkupOpenings = 1024;
+
+/** True when the bytes are well-formed UTF-8 (a zero byte counts as a character). JUCE's string
+    and XML code step over a multi-byte sequence by its lead byte alone, so a truncated or
+    malformed sequence would make them read past the end of the text. */
+bool isWellFormedUtf8 (std::string_view text) noexcept
+{
+    for (size_t i = 0; i < text.size();)
+    {
+        const auto lead = static_cast<unsigned char> (text[i]);
+        size_t extra = 0;
+
+        if (lead < 0x80)
+            extra = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            extra = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+            extra = 2;
+        else if (lead >= 0xf0 && lead <= 0xf4)
+            extra = 3;
+        else
+            return false;
+
+        if (extra > text.size() - i - 1)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char> (text[i + k]) & 0xc0) != 0x80)
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+/** True when the XML text of a state blob is safe to hand to JUCE's parser: well-formed UTF-8
+    (see above), without a document type or entity declaration (entities expand recursively, so a
+    self-referencing one never ends and overflows the stack), without processing instructions
+    other than the XML declaration, and with no more markup than any state holds (elements nested
+    deep enough overflow the stack too). The processor never writes anything else, so a blob that
+    fails is not one of its states. */
+bool isSafeToParse (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= xmlStateHeaderBytes)
+        return true; // too short to hold any text: JUCE rejects it without parsing
+
+    const auto* bytes = static_cast<const char*> (data);
+    const auto declaredLength = static_cast<int> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    if (declaredLength <= 0)
+        return true; // no text: JUCE rejects it without parsing
+
+    // The same span of text that AudioProcessor::getXmlFromBinary parses.
+    const std::string_view text (bytes + xmlStateHeaderBytes, static_cast<size_t> (juce::jmin (sizeInBytes - xmlStateHeaderBytes, declaredLength)));
+
+    if (! isWellFormedUtf8 (text))
+        return false;
+
+    if (text.find ("<!DOCTYPE") != std::string_view::npos || text.find ("<!ENTITY") != std::string_view::npos)
+        return false;
+
+    // The parser loops for ever on a processing instruction followed by text inside an element;
+    // the only one a state holds is the XML declaration it starts with.
+    if (text.find ("<?", text.starts_with ("<?xml") ? 2 : 0) != std::string_view::npos)
+        return false;
+
+    return static_cast<size_t> (std::count (text.begin(), text.end(), '<')) <= maxMarkupOpenings;
+}
+
+/** True when some element of the tree names a property twice (as XML attributes, possibly one of
+    them in the "base64:" form). XML does not allow that, and JUCE keeps both: the tree would
+    apply the first value but save the last, so restoring what it saved would change the
+    parameter. The processor never writes such a state. */
+bool hasRepeatedProperty (const juce::ValueTree& tree)
+{
+    std::vector<juce::String::CharPointerType> names;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+        names.push_back (tree.getPropertyName (i).getCharPointer());
+
+    // Identifiers with equal names share their text, so comparing the pointers compares names.
+    std::sort (names.begin(), names.end(), [] (auto a, auto b)
+               { return a.getAddress() < b.getAddress(); });
+
+    if (std::adjacent_find (names.begin(), names.end()) != names.end())
+        return true;
+
+    for (const auto& child : tree)
+        if (hasRepeatedProperty (child))
+            return true;
+
+    return false;
+}
+
+/** Gives every PARAM a numeric value: the text is read here (ParameterText::readDecimal), and a
+    value that is not a finite number within the float range removes the PARAM, so that its
+    parameter keeps its current value instead of becoming NaN or infinite. The tree then applies
+    plain numbers and never reads the text itself. */
+void sanitiseValues (juce::ValueTree& state)
+{
+    static const juce::Identifier paramType ("PARAM");
+    static const juce::Identifier valueProperty ("value");
+
+    for (auto i = state.getNumChildren(); --i >= 0;)
+    {
+        auto child = state.getChild (i);
+
+        if (! child.hasType (paramType) || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& stored = child.getProperty (valueProperty);
+        const auto value = stored.isString() ? ParameterText::readDecimal (stored.toString()) : static_cast<double> (stored);
+
+        if (std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max()))
+            child.setProperty (valueProperty, value, nullptr);
+        else
+            state.removeChild (i, nullptr);
+    }
+}
+
+using ValueToTextFunction = std::function<juce::String (float, int)>;
+using TextToValueFunction = std::function<float (const juce::String&)>;
+
+/** The value-to-text function of a table row; empty for the framework's own. The choice
+    functions refer to the processor's list and read it when they are called. */
+ValueToTextFunction makeValueToText (const ParameterSpec& spec, const juce::StringArray& choices)
+{
+    const auto entries = spec.listEntries;
+
+    switch (spec.toText)
+    {
+        case ValueToText::twoDecimals:
+            return [] (float v, int)
+            { return ParameterText::twoDecimals (v); };
+        case ValueToText::threeDecimals:
+            return [] (float v, int)
+            { return ParameterText::threeDecimals (v); };
+        case ValueToText::choice:
+            return [&choices] (float v, int)
+            { return ParameterText::choiceText (choices, v); };
+        case ValueToText::onOff:
+            return [] (float v, int)
+            { return ParameterText::onOffText (v); };
+        case ValueToText::list:
+            return [entries] (float v, int)
+            { return ParameterText::listText (entries, v); };
+        case ValueToText::fftSize:
+            return [] (float v, int)
+            { return ParameterText::fftSizeText (v); };
+        case ValueToText::blockSizeBuckets:
+            return [] (float v, int)
+            { return ParameterText::blockSizeText (v); };
+        case ValueToText::overlapBuckets:
+            return [] (float v, int)
+            { return ParameterText::overlapText (v); };
+        case ValueToText::smoothingBuckets:
+            return [] (float v, int)
+            { return ParameterText::smoothingText (v); };
+        case ValueToText::framework:
+            break;
+    }
+
+    return {};
+}
+
+/** The text-to-value function of a table row. */
+TextToValueFunction makeTextToValue (const ParameterSpec& spec, const juce::StringArray& choices)
+{
+    const auto entries = spec.listEntries;
+
+    switch (spec.fromText)
+    {
+        case TextToValue::decimal:
+            return [] (const juce::String& t)
+            { return ParameterText::decimalValue (t); };
+        case TextToValue::choice:
+            return [&choices] (const juce::String& t)
+            { return ParameterText::choiceValue (choices, t); };
+        case TextToValue::onOff:
+            return [] (const juce::String& t)
+            { return ParameterText::onOffValue (t); };
+        case TextToValue::list:
+            return [entries] (const juce::String& t)
+            { return ParameterText::listValue (entries, t); };
+        case TextToValue::fftSize:
+            return [] (const juce::String& t)
+            { return ParameterText::fftSizeValue (t); };
+        case TextToValue::wholeNumber:
+            return [] (const juce::String& t)
+            { return ParameterText::wholeNumberValue (t); };
+    }
+
+    return {};
+}
+} // namespace
+
+//==================================================================================================
 SorvanePluginAudioProcessor::SorvanePluginAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameterTree (*this, nullptr, "SorvanePlugin", createParameterLayout())
 {
-    engine.construct();
-    engine.createInstance();
+    engineHandle = &engine;
+    engineHandle->construct();
+    engineHandle->createInstance();
+
+    // Only changes are forwarded: the engine starts from its own start values.
+    for (const auto& spec : parameterTable)
+        parameterTree.addParameterListener (spec.id, &parameterListener);
+
+    resetLevels (0);
 }
 
 SorvanePluginAudioProcessor::~SorvanePluginAudioProcessor()
 {
-    engine.release();
-    engine.freeArrays();
+    engineHandle->release();
+    engineHandle->freeArrays();
+}
+
+//==================================================================================================
+const juce::StringArray& SorvanePluginAudioProcessor::choicesFor (const ParameterSpec& spec) const noexcept
+{
+    switch (spec.choices)
+    {
+        case ChoiceList::bypass: return bypassChoices;
+        case ChoiceList::approach: return approachChoices;
+        case ChoiceList::enableFc: return enableFcChoices;
+        case ChoiceList::regulate: return regulateChoices;
+        case ChoiceList::none: break;
+    }
+
+    static const juce::StringArray noChoices;
+    return noChoices;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> SorvanePluginAudioProcessor::createParameter (const ParameterSpec& spec)
+{
+    const auto& choices = choicesFor (spec);
+    const auto isChoice = spec.choices != ChoiceList::none;
+
+    // A switch's range ends at its last choice.
+    const auto end = isChoice ? static_cast<float> (choices.size() - 1) : spec.end;
+    const juce::NormalisableRange<float> range (spec.start, end, spec.interval, spec.skew);
+
+    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                          .withMeta (spec.meta)
+                          .withAutomatable (true)
+                          .withDiscrete (spec.discrete)
+                          .withValueFromStringFunction (makeTextToValue (spec, choices));
+
+    if (auto toText = makeValueToText (spec, choices))
+        attributes = attributes.withStringFromValueFunction (std::move (toText));
+
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (juce::ParameterID { spec.id, 0 }, spec.name, range, spec.defaultValue, attributes);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout SorvanePluginAudioProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+
+    for (const auto& spec : parameterTable)
+        layout.add (createParameter (spec));
+
+    return layout;
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessor::resetLevels (int rampLengthSamples) noexcept
+{
+    for (auto* level : { &inputPeakDbL, &inputPeakDbR, &outputPeakDbL, &outputPeakDbR, &inputRmsDbL, &inputRmsDbR, &outputRmsDbL, &outputRmsDbR })
+        level->reset (rampLengthSamples);
+
+    for (auto* running : { &runningRmsInputL, &runningRmsInputR, &runningRmsOutputL, &runningRmsOutputR })
+        running->store (0.0, std::memory_order_relaxed);
 }
 
 void SorvanePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    engine.setSampleRate (sampleRate);
-    setLatencySamples (engine.latencySamples());
-    doubleBuffer.setSize (2, samplesPerBlock);
+    // Half a second of samples; a rate that is not a positive number gives no ramp at all.
+    constexpr double longestRampSamples = std::numeric_limits<int>::max();
+    const auto rampLength = sampleRate > 0.0 ? std::floor (std::min (levelRampSeconds * sampleRate, longestRampSamples)) : 0.0;
+    resetLevels (static_cast<int> (rampLength));
+
+    engineHandle->setSampleRate (sampleRate);
+    setLatencySamples (engineHandle->latencySamples());
+
+    // Room for the announced block, so that the block road does not allocate; a host that sends
+    // a larger block makes the buffers grow once.
+    const auto frames = juce::jmax (1, samplesPerBlock);
+    const auto channels = juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels());
+    doublePrecisionBlock.setSize (channels, frames, false, false, true);
+    scratchBuffer.setSize (2, frames, false, false, true);
 }
 
-void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+//==================================================================================================
+void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
 
-    if (buffer.getNumChannels() < 2)
-        return;
-
-    for (int start = 0; start < buffer.getNumSamples(); start += FeedEngine::maxChunkFrames)
+    try
     {
-        const auto n = static_cast<int32_t> (juce::jmin (FeedEngine::maxChunkFrames, buffer.getNumSamples() - start));
-        auto* left = buffer.getWritePointer (0, start);
-        auto* right = buffer.getWritePointer (1, start);
-        int32_t count = 0;
-        engine.process (n, left, &n, right, &n, left, &count, right, &count);
+        runBlock (block);
+    }
+    catch (const std::exception&)
+    {
+        // Only growing a buffer for an unannounced block size can throw (out of memory): the
+        // block goes out silent rather than taking the audio thread down.
+        block.clear();
     }
 }
 
-void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer&)
 {
-    doubleBuffer.makeCopyOf (buffer, true);
-    processBlock (doubleBuffer, midi);
-    buffer.makeCopyOf (doubleBuffer, true);
+    juce::ScopedNoDenormals noDenormals;
+
+    try
+    {
+        const auto numChannels = block.getNumChannels();
+        const auto numFrames = block.getNumSamples();
+        const auto isClear = block.hasBeenCleared();
+
+        doublePrecisionBlock.setSize (numChannels, numFrames, false, false, true);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto* wide = doublePrecisionBlock.getWritePointer (channel);
+
+            if (isClear)
+            {
+                juce::FloatVectorOperations::clear (wide, numFrames);
+                continue;
+            }
+
+            const auto* narrow = block.getReadPointer (channel);
+
+            for (int i = 0; i < numFrames; ++i)
+                wide[i] = static_cast<double> (narrow[i]);
+        }
+
+        runBlock (doublePrecisionBlock);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* wide = doublePrecisionBlock.getReadPointer (channel);
+            auto* narrow = block.getWritePointer (channel);
+
+            for (int i = 0; i < numFrames; ++i)
+                narrow[i] = static_cast<float> (wide[i]);
+        }
+    }
+    catch (const std::exception&)
+    {
+        block.clear();
+    }
 }
 
+void SorvanePluginAudioProcessor::runBlock (juce::AudioBuffer<double>& block)
+{
+    const auto numChannels = block.getNumChannels();
+    const auto numFrames = block.getNumSamples();
+
+    // A block of 0 frames has no level and nothing for the engine (whose regulator divides by
+    // the frame count): it changes nothing.
+    const auto hasFrames = numFrames > 0;
+
+    for (auto* level : { &inputPeakDbL, &inputPeakDbR, &inputRmsDbL, &inputRmsDbR })
+        level->skip (numFrames);
+
+    if (hasFrames && numChannels >= 1)
+        measure (block.getReadPointer (0), numFrames, inputPeakDbL, runningRmsInputL, inputRmsDbL);
+
+    if (hasFrames && numChannels >= 2)
+        measure (block.getReadPointer (1), numFrames, inputPeakDbR, runningRmsInputR, inputRmsDbR);
+
+    const auto stereo = engineChannels (block);
+
+    if (hasFrames)
+        runEngine (stereo, numFrames);
+
+    for (auto* level : { &outputPeakDbL, &outputPeakDbR, &outputRmsDbL, &outputRmsDbR })
+        level->skip (numFrames);
+
+    if (hasFrames && numChannels >= 1)
+        measure (block.getReadPointer (0), numFrames, outputPeakDbL, runningRmsOutputL, outputRmsDbL);
+
+    if (hasFrames && numChannels >= 2)
+        measure (block.getReadPointer (1), numFrames, outputPeakDbR, runningRmsOutputR, outputRmsDbR);
+
+    // The displays are fed from here on, with the two channels in `stereo` that the engine has
+    // processed (a missing channel is the engine's output for a zeroed scratch channel).
+}
+
+SorvanePluginAudioProcessor::StereoChannels SorvanePluginAudioProcessor::engineChannels (juce::AudioBuffer<double>& block)
+{
+    const auto numChannels = block.getNumChannels();
+    const auto numFrames = block.getNumSamples();
+
+    if (numChannels >= 2)
+        return { block.getWritePointer (0), block.getWritePointer (1) };
+
+    // Missing channels come after the block's own, as silence.
+    scratchBuffer.setSize (2 - numChannels, numFrames, false, false, true);
+
+    for (int channel = 0; channel < scratchBuffer.getNumChannels(); ++channel)
+        juce::FloatVectorOperations::clear (scratchBuffer.getWritePointer (channel), numFrames);
+
+    if (numChannels == 1)
+        return { block.getWritePointer (0), scratchBuffer.getWritePointer (0) };
+
+    return { scratchBuffer.getWritePointer (0), scratchBuffer.getWritePointer (1) };
+}
+
+void SorvanePluginAudioProcessor::runEngine (StereoChannels channels, int numFrames)
+{
+    // The engine takes at most maxChunkFrames frames per call: 10000 frames go as 4096, 4096
+    // and 1808, in place.
+    for (int start = 0; start < numFrames; start += FeedEngine::maxChunkFrames)
+    {
+        const auto frames = static_cast<int32_t> (juce::jmin (FeedEngine::maxChunkFrames, numFrames - start));
+        auto* left = channels.left + start;
+        auto* right = channels.right + start;
+        int32_t leftWritten = 0;
+        int32_t rightWritten = 0;
+        engineHandle->process (frames, left, &frames, right, &frames, left, &leftWritten, right, &rightWritten);
+    }
+}
+
+void SorvanePluginAudioProcessor::measure (const double* samples,
+                                           int numFrames,
+                                           PublishedLevel& peak,
+                                           std::atomic<double>& runningRms,
+                                           PublishedLevel& rms) noexcept
+{
+    // A sample that is not a finite number counts as silence, as it does for the engine, so one
+    // bad sample cannot leave the running RMS NaN or infinite for good.
+    double peakValue = 0.0;
+    double sumOfSquares = 0.0;
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0;
+        peakValue = std::max (peakValue, std::abs (x));
+        sumOfSquares += x * x;
+    }
+
+    peak.update (PublishedLevel::toDb (peakValue));
+
+    auto blockRms = std::sqrt (sumOfSquares / numFrames);
+
+    // Squares of samples beyond about 1e154 overflow; the peak bounds the RMS and stays finite.
+    if (! std::isfinite (blockRms))
+        blockRms = peakValue;
+
+    // R = 0.12 rms + 0.88 R: about a 0.1 s time constant at 512-frame blocks and 44.1 kHz.
+    constexpr auto largest = std::numeric_limits<double>::max();
+    const auto running = std::min (runningRmsNewWeight * blockRms + runningRmsOldWeight * runningRms.load (std::memory_order_relaxed), largest);
+    runningRms.store (running, std::memory_order_relaxed);
+
+    rms.update (PublishedLevel::toDb (running));
+}
+
+//==================================================================================================
 juce::AudioProcessorEditor* SorvanePluginAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
+//==================================================================================================
+void SorvanePluginAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    // copyState first writes every parameter's latest value into the tree, so a change made just
+    // before saving (the standalone saves when it quits) is in the state.
+    const auto state = parameterTree.copyState();
+
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void SorvanePluginAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || ! isSafeToParse (data, sizeInBytes))
+        return;
+
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameterTree.state.getType().toString()))
+        return;
+
+    auto newState = juce::ValueTree::fromXml (*xml);
+
+    if (hasRepeatedProperty (newState))
+        return;
+
+    sanitiseValues (newState);
+
+    // The tree applies every stored value that differs from the current one, snapped to the
+    // parameter's range; those changes reach the engine through the parameter listener.
+    parameterTree.replaceState (newState);
+}
+
+//==================================================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new SorvanePluginAudioProcessor();

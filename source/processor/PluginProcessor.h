@@ -1,21 +1,42 @@
 #pragma once
 
 #include "engine/FeedEngine.h"
+#include "processor/PublishedLevel.h"
+#include "processor/onParamChangeListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-/** The plug-in: owns the signal engine and runs it on the host's blocks. */
+#include <atomic>
+
+struct ParameterSpec;
+
+/** The plug-in: owns the signal engine, the 38 parameters and the level meters' values, runs the
+    engine on the host's blocks and saves and restores the parameters.
+
+    The block road (audio thread): input levels are measured, the engine processes the first two
+    channels in place in chunks of at most FeedEngine::maxChunkFrames frames (missing channels
+    are zeroed scratch channels), then the output levels are measured. Channels from the third on
+    pass through unchanged. The single-precision entry widens the block, runs the same road and
+    rounds the result back.
+
+    Level values: eight smoothed levels in dB (floor -100; rising levels jump, falling ones ramp
+    down over half a second) and four running RMS values (linear). The audio thread writes them;
+    the accessors below may be called from any thread and always return a whole value.
+
+    The engine makes the object about 12 MB large: create it on the heap.
+*/
 class SorvanePluginAudioProcessor : public juce::AudioProcessor
 {
 public:
     SorvanePluginAudioProcessor();
     ~SorvanePluginAudioProcessor() override;
 
+    //==============================================================================================
     const juce::String getName() const override { return "Sorvane"; }
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>& block, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<float>& block, juce::MidiBuffer& midi) override;
     bool supportsDoublePrecisionProcessing() const override { return true; }
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
@@ -27,12 +48,98 @@ public:
     void setCurrentProgram (int) override {}
     const juce::String getProgramName (int) override { return {}; }
     void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================================
+    // Level values for the meters: safe to call from any thread.
+
+    /** Smoothed input peak level of the left channel in dB. */
+    float getInputPeakDbL() const noexcept { return inputPeakDbL.getCurrentDb(); }
+    /** Smoothed input peak level of the right channel in dB. */
+    float getInputPeakDbR() const noexcept { return inputPeakDbR.getCurrentDb(); }
+    /** Smoothed output peak level of the left channel in dB. */
+    float getOutputPeakDbL() const noexcept { return outputPeakDbL.getCurrentDb(); }
+    /** Smoothed output peak level of the right channel in dB. */
+    float getOutputPeakDbR() const noexcept { return outputPeakDbR.getCurrentDb(); }
+    /** Smoothed input RMS level of the left channel in dB. */
+    float getInputRmsDbL() const noexcept { return inputRmsDbL.getCurrentDb(); }
+    /** Smoothed input RMS level of the right channel in dB. */
+    float getInputRmsDbR() const noexcept { return inputRmsDbR.getCurrentDb(); }
+    /** Smoothed output RMS level of the left channel in dB. */
+    float getOutputRmsDbL() const noexcept { return outputRmsDbL.getCurrentDb(); }
+    /** Smoothed output RMS level of the right channel in dB. */
+    float getOutputRmsDbR() const noexcept { return outputRmsDbR.getCurrentDb(); }
+
+    /** Running RMS of the left input (linear): 0.12 of each block's RMS plus 0.88 of the last. */
+    double getRunningRmsInputL() const noexcept { return runningRmsInputL.load (std::memory_order_relaxed); }
+    /** Running RMS of the right input (linear). */
+    double getRunningRmsInputR() const noexcept { return runningRmsInputR.load (std::memory_order_relaxed); }
+    /** Running RMS of the left output (linear). */
+    double getRunningRmsOutputL() const noexcept { return runningRmsOutputL.load (std::memory_order_relaxed); }
+    /** Running RMS of the right output (linear). */
+    double getRunningRmsOutputR() const noexcept { return runningRmsOutputR.load (std::memory_order_relaxed); }
+
+    /** The signal engine, for inspection (its parameters are atomics). */
+    const FeedEngine& getEngine() const noexcept { return engine; }
+
+    //==============================================================================================
+    /** Choice lists of the four two-valued switches; never changed after construction. */
+    const juce::StringArray bypassChoices { "in", "out" };
+    const juce::StringArray approachChoices { "direct", "assist" };
+    const juce::StringArray enableFcChoices { "auto", "manual" };
+    const juce::StringArray regulateChoices { "auto", "manual" };
 
 private:
-    FeedEngine engine;
-    juce::AudioBuffer<double> doubleBuffer;
+    /** Weights of the running RMS: the new block's RMS and the previous running value. */
+    static constexpr double runningRmsNewWeight = 0.12;
+    static constexpr double runningRmsOldWeight = 0.88;
 
+    /** Ramp length of the level smoothers in seconds. */
+    static constexpr double levelRampSeconds = 0.5;
+
+    /** The left and right channel the engine works on: the block's own or scratch channels. */
+    struct StereoChannels
+    {
+        double* left;
+        double* right;
+    };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec);
+    const juce::StringArray& choicesFor (const ParameterSpec& spec) const noexcept;
+
+    void runBlock (juce::AudioBuffer<double>& block);
+    StereoChannels engineChannels (juce::AudioBuffer<double>& block);
+    void runEngine (StereoChannels channels, int numFrames);
+    static void measure (const double* samples, int numFrames, PublishedLevel& peak, std::atomic<double>& runningRms, PublishedLevel& rms) noexcept;
+    void resetLevels (int rampLengthSamples) noexcept;
+
+    /** The handle through which the engine is reached; points at engine once it is set up. */
+    FeedEngine* engineHandle = nullptr;
+
+    FeedEngine engine;
+    onParamChangeListener parameterListener { engineHandle };
+
+    /** Zeroed stand-ins for missing left or right channels. */
+    juce::AudioBuffer<double> scratchBuffer;
+
+    /** The widened copy of a single-precision block. */
+    juce::AudioBuffer<double> doublePrecisionBlock;
+
+    PublishedLevel inputPeakDbL, inputPeakDbR, outputPeakDbL, outputPeakDbR;
+    PublishedLevel inputRmsDbL, inputRmsDbR, outputRmsDbL, outputRmsDbR;
+
+    std::atomic<double> runningRmsInputL { 0.0 }, runningRmsInputR { 0.0 };
+    std::atomic<double> runningRmsOutputL { 0.0 }, runningRmsOutputR { 0.0 };
+
+    static_assert (std::atomic<double>::is_always_lock_free);
+
+public:
+    /** The parameter tree (state type "SorvanePlugin", no undo manager) that owns the 38
+        parameters; the editor and its attachments reach the parameters only through it. */
+    juce::AudioProcessorValueTreeState parameterTree;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvanePluginAudioProcessor)
 };

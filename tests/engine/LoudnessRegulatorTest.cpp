@@ -182,3 +182,32 @@ TEST (LoudnessRegulatorHelpers, SumsInRunsOf1024AndSkipsNaNInMaxima)
     EXPECT_EQ (LoudnessRegulator::minIgnoringNaN (0.5, nan), 0.5);
 }
 } // namespace
+
+namespace
+{
+TEST (LoudnessRegulatorHelpers, OnePassMeasurementEqualsTheColumnByColumnOne)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+
+    for (int32_t n : { 1, 7, 1024, 1025, 3000 })
+    {
+        auto a = noise (static_cast<size_t> (n), 1);
+        auto b = noise (static_cast<size_t> (n), 2);
+        a.left[static_cast<size_t> (n / 2)] = nan;
+        b.right[0] = nan;
+
+        const std::array<const double*, 4> columns { a.left.data(), a.right.data(), b.left.data(), b.right.data() };
+        std::array<double, 4> sums {}, peaks {};
+        LoudnessRegulator::measureColumns (columns, n, sums, peaks);
+
+        for (size_t c = 0; c < 4; ++c)
+        {
+            const auto sum = LoudnessRegulator::columnSum (columns[c], n, true);
+            const auto peak = LoudnessRegulator::columnMaxAbs (columns[c], n);
+            EXPECT_TRUE (peak == LoudnessRegulator::peakMagnitude (columns[c], n) || std::isnan (peak));
+            EXPECT_TRUE (sum == sums[c] || (std::isnan (sum) && std::isnan (sums[c]))) << n << " " << c;
+            EXPECT_TRUE (peak == peaks[c] || (std::isnan (peak) && std::isnan (peaks[c]))) << n << " " << c;
+        }
+    }
+}
+} // namespace

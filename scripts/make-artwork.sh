@@ -1,0 +1,9 @@
+#!/bin/sh
+# Draws the editor's images again (resources/background.png and resources/wordmark.png) with the
+# artwork generator, which builds them from fixed geometry.
+set -eu
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release --parallel "$(nproc)" --target sorvane_artwork
+build/release/tools/artwork/sorvane_artwork resources

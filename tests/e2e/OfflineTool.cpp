@@ -1,0 +1,319 @@
+// Offline companion of the end-to-end test: it runs the same processor the standalone runs,
+// without an audio device, to make the states the test starts the application with and to
+// compute what the application must have played.
+//
+//   sorvane_offline encode-state [id=value ...]
+//       Prints the base64 text (the standalone's "filterState") of a state that holds only the
+//       given parameters, written as JUCE's XML state blob.
+//   sorvane_offline write-state <file> [id=value ...]
+//       Writes a processor's complete state blob, with the given parameters set, to a file.
+//   sorvane_offline show-state <settings file>
+//       Restores the "filterState" of a standalone settings file into a fresh processor and prints
+//       how many PARAM elements the state holds, then id=value for all 38 parameters.
+//   sorvane_offline compare-capture <settings file> <capture.wav> <played.wav> <block frames>
+//       Reads a 4-channel recording (the feed into the standalone, then its output), runs the feed
+//       through a processor restored from the settings file, in blocks through the
+//       single-precision entry as the standalone does, and compares with the recorded output.
+//       The played file shows where the feed starts: the recording must hold all of it.
+
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_events/juce_events.h>
+
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+namespace
+{
+/** The largest sample difference that counts as float rounding (2^-20, about -120 dBFS). */
+constexpr double roundingTolerance = 1.0 / 1048576.0;
+
+/** A difference between two outputs that anyone would hear (-40 dBFS). */
+constexpr double audibleDifference = 0.01;
+
+/** A recording counts as carrying signal above this RMS (-60 dBFS). */
+constexpr double signalPresentRms = 0.001;
+
+int fail (const juce::String& message)
+{
+    std::cerr << "sorvane_offline: " << message << std::endl;
+    return 1;
+}
+
+bool setFromArguments (SorvanePluginAudioProcessor& processor, const juce::StringArray& assignments, juce::XmlElement* partialState)
+{
+    for (const auto& assignment : assignments)
+    {
+        const auto id = assignment.upToFirstOccurrenceOf ("=", false, false);
+        const auto value = assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue();
+        auto* parameter = processor.parameterTree.getParameter (id);
+
+        if (parameter == nullptr || ! assignment.contains ("="))
+        {
+            std::cerr << "sorvane_offline: not a parameter assignment: " << assignment << std::endl;
+            return false;
+        }
+
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+        if (partialState != nullptr)
+        {
+            auto* param = partialState->createNewChildElement ("PARAM");
+            param->setAttribute ("id", id);
+            param->setAttribute ("value", juce::String (value));
+        }
+    }
+
+    return true;
+}
+
+juce::MemoryBlock stateFromSettings (const juce::File& settingsFile)
+{
+    const auto xml = juce::parseXML (settingsFile);
+    juce::MemoryBlock state;
+
+    if (xml != nullptr)
+        for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+            if (value->getStringAttribute ("name") == "filterState")
+                state.fromBase64Encoding (value->getStringAttribute ("val"));
+
+    return state;
+}
+
+std::unique_ptr<SorvanePluginAudioProcessor> processorFromSettings (const juce::File& settingsFile, int& paramsInState)
+{
+    const auto state = stateFromSettings (settingsFile);
+
+    if (state.isEmpty())
+        return nullptr;
+
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+    paramsInState = xml == nullptr ? 0 : xml->getNumChildElements();
+    return processor;
+}
+
+int encodeState (const juce::StringArray& assignments)
+{
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    juce::XmlElement state ("SorvanePlugin");
+
+    if (! setFromArguments (*processor, assignments, &state))
+        return 1;
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (state, blob);
+    std::cout << blob.toBase64Encoding() << std::endl;
+    return 0;
+}
+
+int writeState (const juce::File& file, const juce::StringArray& assignments)
+{
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+
+    if (! setFromArguments (*processor, assignments, nullptr))
+        return 1;
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    return file.replaceWithData (blob.getData(), blob.getSize()) ? 0 : fail ("cannot write " + file.getFullPathName());
+}
+
+int showState (const juce::File& settingsFile)
+{
+    int paramsInState = 0;
+    const auto processor = processorFromSettings (settingsFile, paramsInState);
+
+    if (processor == nullptr)
+        return fail ("no filterState in " + settingsFile.getFullPathName());
+
+    std::cout << "params-in-state=" << paramsInState << "\n";
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        std::cout << ranged.paramID << "=" << juce::String (ranged.convertFrom0to1 (ranged.getValue()), 6) << "\n";
+    }
+
+    return 0;
+}
+
+std::unique_ptr<juce::AudioBuffer<float>> readWav (const juce::File& file, int expectedChannels, double& sampleRate)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || static_cast<int> (reader->numChannels) != expectedChannels || reader->lengthInSamples <= 0)
+        return nullptr;
+
+    const auto frames = static_cast<int> (reader->lengthInSamples);
+    auto buffer = std::make_unique<juce::AudioBuffer<float>> (expectedChannels, frames);
+    reader->read (buffer.get(), 0, frames, 0, true, true);
+    sampleRate = reader->sampleRate;
+    return buffer;
+}
+
+/** Where the played file starts in the recording: the offset at which a window of the recorded
+    feed, from its first non-zero frame on, equals the file sample for sample. */
+std::optional<int> findFileOffset (const juce::AudioBuffer<float>& recording, const juce::AudioBuffer<float>& played, int firstRecorded)
+{
+    constexpr int window = 256;
+
+    if (firstRecorded + window > recording.getNumSamples())
+        return std::nullopt;
+
+    for (int k = 0; k + window <= played.getNumSamples(); ++k)
+    {
+        bool equal = true;
+
+        for (int c = 0; c < 2 && equal; ++c)
+            for (int i = 0; i < window && equal; ++i)
+                equal = recording.getSample (c, firstRecorded + i) == played.getSample (c, k + i);
+
+        if (equal)
+            return firstRecorded - k;
+    }
+
+    return std::nullopt;
+}
+
+int compareCapture (const juce::File& settingsFile, const juce::File& captureFile, const juce::File& playedFile, int blockFrames)
+{
+    int paramsInState = 0;
+    const auto processor = processorFromSettings (settingsFile, paramsInState);
+
+    if (processor == nullptr)
+        return fail ("no filterState in " + settingsFile.getFullPathName());
+
+    double sampleRate = 0.0, playedRate = 0.0;
+    const auto recording = readWav (captureFile, 4, sampleRate);
+    const auto played = readWav (playedFile, 2, playedRate);
+
+    if (recording == nullptr || played == nullptr)
+        return fail ("need a 4-channel recording and a 2-channel played file");
+
+    // The recorded feed must hold the played file from its first sound on: the output is
+    // compared with what the processor makes of exactly that feed.
+    const auto frames = recording->getNumSamples();
+    auto firstRecorded = 0;
+
+    while (firstRecorded < frames && recording->getSample (0, firstRecorded) == 0.0f && recording->getSample (1, firstRecorded) == 0.0f)
+        ++firstRecorded;
+
+    const auto offset = findFileOffset (*recording, *played, firstRecorded);
+
+    if (! offset.has_value())
+        return fail ("the recorded feed is not the played file");
+
+    for (int c = 0; c < 2; ++c)
+        for (int k = 0; k < firstRecorded - *offset; ++k)
+            if (played->getSample (c, k) != 0.0f)
+                return fail ("the recording missed the start of the feed");
+
+    const auto& feed = *recording;
+
+    processor->prepareToPlay (sampleRate, blockFrames);
+
+    // The same feed through a processor with the default parameters: the state must make an
+    // audible difference, or the comparison would not show that the state reached the engine.
+    auto withDefaults = std::make_unique<SorvanePluginAudioProcessor>();
+    withDefaults->prepareToPlay (sampleRate, blockFrames);
+    juce::AudioBuffer<float> defaultBlock (2, blockFrames);
+    double largestDefaultDifference = 0.0;
+
+    double largestDifference = 0.0;
+    int largestAt = -1;
+    double feedSquares = 0.0, outputSquares = 0.0;
+    juce::AudioBuffer<float> block (2, blockFrames);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < frames; start += blockFrames)
+    {
+        const auto n = juce::jmin (blockFrames, frames - start);
+        block.setSize (2, n, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, feed, c, start, n);
+
+        processor->processBlock (block, midi);
+
+        defaultBlock.setSize (2, n, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            defaultBlock.copyFrom (c, 0, feed, c, start, n);
+
+        withDefaults->processBlock (defaultBlock, midi);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+            {
+                largestDefaultDifference = std::max (largestDefaultDifference, std::abs (static_cast<double> (defaultBlock.getSample (c, i) - block.getSample (c, i))));
+
+                const auto input = static_cast<double> (feed.getSample (c, start + i));
+                const auto recorded = static_cast<double> (recording->getSample (c + 2, start + i));
+                const auto difference = std::abs (recorded - static_cast<double> (block.getSample (c, i)));
+                feedSquares += input * input;
+                outputSquares += recorded * recorded;
+
+                if (! (difference <= largestDifference))
+                {
+                    largestDifference = difference;
+                    largestAt = start + i;
+                }
+            }
+    }
+
+    const auto feedRms = std::sqrt (feedSquares / (2.0 * frames));
+    const auto outputRms = std::sqrt (outputSquares / (2.0 * frames));
+    std::cout << "frames=" << frames << " fileOffset=" << *offset << " feedRecordedFrom=" << firstRecorded
+              << " feedRms=" << feedRms << " outputRms=" << outputRms
+              << " largestDifference=" << largestDifference << " atFrame=" << largestAt
+              << " largestDifferenceFromDefaults=" << largestDefaultDifference << std::endl;
+
+    if (feedRms < signalPresentRms || outputRms < signalPresentRms)
+        return fail ("the recording carries no signal");
+
+    if (! (largestDefaultDifference > audibleDifference))
+        return fail ("the state makes no audible difference");
+
+    if (! (largestDifference <= roundingTolerance))
+        return fail ("the recorded output differs from the offline output by more than float rounding");
+
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    // The parameter tree runs a timer: JUCE's message system must exist.
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    const auto command = args[0];
+    const auto rest = juce::StringArray (args.begin() + juce::jmin (1, args.size()), juce::jmax (0, args.size() - 1));
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    if (command == "encode-state")
+        return encodeState (rest);
+
+    if (command == "write-state" && rest.size() >= 1)
+        return writeState (cwd.getChildFile (rest[0]), juce::StringArray (rest.begin() + 1, rest.size() - 1));
+
+    if (command == "show-state" && rest.size() == 1)
+        return showState (cwd.getChildFile (rest[0]));
+
+    if (command == "compare-capture" && rest.size() == 4 && rest[3].getIntValue() > 0)
+        return compareCapture (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), cwd.getChildFile (rest[2]), rest[3].getIntValue());
+
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | compare-capture <settings> <capture.wav> <played.wav> <block frames>");
+}

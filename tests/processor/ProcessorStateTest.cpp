@@ -1,0 +1,179 @@
+// Saving and restoring the state: the round trip, a change made right before saving, and blobs
+// that must leave the parameters alone (or, for non-finite values, leave those alone).
+
+#include "ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ProcessorTestHelpers;
+
+namespace
+{
+std::vector<float> allPlainValues (SorvanePluginAudioProcessor& processor)
+{
+    std::vector<float> values;
+
+    for (auto* p : processor.getParameters())
+        values.push_back (dynamic_cast<juce::RangedAudioParameter&> (*p).convertFrom0to1 (p->getValue()));
+
+    return values;
+}
+
+TEST (ProcessorState, BlobHasJuceXmlLayoutWithOneParamPerParameter)
+{
+    const auto processor = makeProcessor();
+    const auto blob = saveState (*processor);
+    ASSERT_GT (blob.getSize(), 9u);
+
+    const auto* bytes = static_cast<const char*> (blob.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
+    EXPECT_EQ (blob.getSize(), length + 9u);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, static_cast<int> (length)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "SorvanePlugin");
+    EXPECT_EQ (xml->getNumChildElements(), 38);
+
+    for (auto* param : xml->getChildIterator())
+    {
+        EXPECT_EQ (param->getTagName(), "PARAM");
+        EXPECT_TRUE (param->hasAttribute ("id"));
+        EXPECT_TRUE (param->hasAttribute ("value"));
+    }
+}
+
+TEST (ProcessorState, RoundTripRestoresEveryParameter)
+{
+    const auto source = makeProcessor();
+    setPlain (*source, "cutoff", 1234.0f);
+    setPlain (*source, "Regulate", 0.0f);
+    setPlain (*source, "limiter_release", 0.336f);
+    setPlain (*source, "block_size", 2260.0f);
+    setPlain (*source, "yAxisRange", 2.0f);
+    setPlain (*source, "windowWidth", 1000.0f);
+    setPlain (*source, "peak_smoother", 0.84f);
+    const auto blob = saveState (*source);
+
+    const auto target = makeProcessor();
+    restoreState (*target, blob);
+    EXPECT_EQ (allPlainValues (*target), allPlainValues (*source));
+    EXPECT_EQ (target->getEngine().cutoffHz.load(), 1234.0);
+    EXPECT_FALSE (target->getEngine().regulate.load());
+
+    // Saving and restoring on the same processor changes nothing.
+    const auto before = allPlainValues (*target);
+    restoreState (*target, saveState (*target));
+    EXPECT_EQ (allPlainValues (*target), before);
+}
+
+TEST (ProcessorState, AChangeRightBeforeSavingIsSaved)
+{
+    // No message loop runs here, so the tree's timer never copies values into its state: only a
+    // save that flushes them first can see the change.
+    const auto source = makeProcessor();
+    const auto first = saveState (*source);
+    setPlain (*source, "output", -7.5f);
+    setPlain (*source, "windowHeight", 777.0f);
+    const auto second = saveState (*source);
+
+    const auto target = makeProcessor();
+    restoreState (*target, second);
+    EXPECT_FLOAT_EQ (plain (*target, "output"), -7.5f);
+    EXPECT_FLOAT_EQ (plain (*target, "windowHeight"), 777.0f);
+    EXPECT_NE (first, second);
+}
+
+//==================================================================================================
+// Blobs the processor must not apply (or must apply only in part). Each would set cutoff to 1234
+// and input to 3 if it were taken whole.
+
+struct BlobCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> make;
+    float expectedCutoff;
+    float expectedInput;
+};
+
+const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                             R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
+
+juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
+{
+    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
+
+    for (int i = 0; i < 4; ++i)
+        field[i] = static_cast<juce::uint8> (length >> (8 * i));
+
+    return blob;
+}
+
+/** The well-formed state with an extra attribute on the cutoff PARAM holding raw bytes. */
+juce::MemoryBlock withRawNote (const std::string& bytes)
+{
+    auto text = goodXml.toStdString();
+    const std::string marker = R"(id="cutoff")";
+    text.insert (text.find (marker) + marker.size(), R"( note=")" + bytes + "\"");
+    return xmlBlobFromBytes (text);
+}
+
+class MalformedBlobTable : public ::testing::TestWithParam<BlobCase>
+{
+};
+
+TEST_P (MalformedBlobTable, LeavesTheParametersAsExpected)
+{
+    const auto processor = makeProcessor();
+    const auto blob = GetParam().make();
+    processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), GetParam().expectedCutoff);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), GetParam().expectedInput);
+
+    for (auto* p : processor->getParameters())
+        EXPECT_TRUE (std::isfinite (p->getValue()));
+
+    EXPECT_TRUE (std::isfinite (processor->getEngine().cutoffHz.load()));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (
+    Blobs,
+    MalformedBlobTable,
+    ::testing::Values (
+        BlobCase { "WellFormedIsApplied", [] { return xmlBlob (goodXml); }, 1234.0f, 3.0f },
+        BlobCase { "RootInOtherLetterCaseIsApplied", [] { return xmlBlob (goodXml.replace ("SorvanePlugin", "sorvanePLUGIN")); }, 1234.0f, 3.0f },
+        BlobCase { "EightBytesOnly", [] { auto b = xmlBlob (goodXml); b.setSize (8); return b; }, 700.0f, 0.0f },
+        BlobCase { "Empty", [] { return juce::MemoryBlock(); }, 700.0f, 0.0f },
+        BlobCase { "BadMagic", [] { auto b = xmlBlob (goodXml); static_cast<char*> (b.getData())[0] = 'X'; return b; }, 700.0f, 0.0f },
+        BlobCase { "LengthZero", [] { return withLength (xmlBlob (goodXml), 0); }, 700.0f, 0.0f },
+        BlobCase { "LengthNegative", [] { return withLength (xmlBlob (goodXml), 0x80000000u); }, 700.0f, 0.0f },
+        BlobCase { "LengthBeyondTheDataIsCut", [] { return withLength (xmlBlob (goodXml), 100000); }, 1234.0f, 3.0f },
+        BlobCase { "NotXml", [] { return xmlBlob ("this is not xml at all"); }, 700.0f, 0.0f },
+        BlobCase { "TruncatedXml", [] { return xmlBlob (goodXml.substring (0, 80)); }, 700.0f, 0.0f },
+        BlobCase { "OtherRootName", [] { return xmlBlob (goodXml.replace ("SorvanePlugin", "OtherPlugin")); }, 700.0f, 0.0f },
+        BlobCase { "NanValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "nan")); }, 700.0f, 3.0f },
+        BlobCase { "InfValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "inf")); }, 700.0f, 3.0f },
+        BlobCase { "MinusInfValueIsDropped", [] { return xmlBlob (goodXml.replace ("3.0", "-inf")); }, 1234.0f, 0.0f },
+        BlobCase { "BeyondFloatIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e300")); }, 700.0f, 3.0f },
+        BlobCase { "HugeExponentIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e99999999999999999999")); }, 700.0f, 3.0f },
+        BlobCase { "TinyExponentIsZero", [] { return xmlBlob (goodXml.replace ("3.0", "3e-99999999999999999999")); }, 1234.0f, 0.0f },
+        BlobCase { "LeadingNumberIsRead", [] { return xmlBlob (goodXml.replace ("1234.0", " +1234.0 Hz")); }, 1234.0f, 3.0f },
+        BlobCase { "OutOfRangeIsClamped", [] { return xmlBlob (goodXml.replace ("1234.0", "99999")); }, 8000.0f, 3.0f },
+        BlobCase { "RecursiveEntity", [] { return xmlBlob (R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY a "x&a;">]><SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="&a;"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
+        BlobCase { "EntityWithoutDoctype", [] { return xmlBlob (R"(<!ENTITY a "3"><SorvanePlugin><PARAM id="cutoff" value="1234.0"/></SorvanePlugin>)"); }, 700.0f, 0.0f },
+        BlobCase { "RepeatedAttribute", [] { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="5000" value="1234.0")")); }, 700.0f, 0.0f },
+        BlobCase { "RepeatedAttributeInBase64Form", [] { return xmlBlob (goodXml.replace (R"(value="1234.0")", R"(value="1234.0" base64:value="4.AAAA")")); }, 700.0f, 0.0f },
+        BlobCase { "TruncatedUtf8Sequence", [] { return xmlBlobFromBytes (goodXml.toStdString() + "\xe2\x82"); }, 700.0f, 0.0f },
+        BlobCase { "InvalidUtf8LeadByte", [] { return withRawNote ("\xff\xfe"); }, 700.0f, 0.0f },
+        BlobCase { "ValidUtf8IsApplied", [] { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); }, 1234.0f, 3.0f },
+        BlobCase { "ProcessingInstructionBeforeText", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); }, 700.0f, 0.0f },
+        BlobCase { "DeeplyNested", [] { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); }, 700.0f, 0.0f },
+        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+// clang-format on
+} // namespace

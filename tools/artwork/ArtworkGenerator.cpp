@@ -1,0 +1,195 @@
+// Draws the editor's two images: the background (1520 x 1301) and the white wordmark on a
+// transparent ground (1920 x 389). Everything is geometry with fixed values, so the same build
+// writes the same pixels every time.
+//
+// Usage: sorvane_artwork <output folder>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+constexpr int backgroundWidth = 1520;
+constexpr int backgroundHeight = 1301;
+constexpr int wordmarkWidth = 1920;
+constexpr int wordmarkHeight = 389;
+
+/** The background is drawn dark: the editor raises its brightness by half again. */
+juce::Image drawBackground()
+{
+    juce::Image image (juce::Image::ARGB, backgroundWidth, backgroundHeight, true);
+    juce::Graphics g (image);
+    const auto w = static_cast<float> (backgroundWidth);
+    const auto h = static_cast<float> (backgroundHeight);
+
+    // A deep violet-black ground, a little lighter toward the upper middle where the displays sit.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF120A22), w * 0.5f, h * 0.42f, juce::Colour (0xFF05030A), w * 0.5f, h * 1.15f, true));
+    g.fillAll();
+
+    // Faint concentric arcs about the display area: the sound field between the two ears.
+    const juce::Point<float> centre { w * 0.5f, h * 0.47f };
+
+    for (int ring = 1; ring <= 14; ++ring)
+    {
+        const auto radius = 70.0f * static_cast<float> (ring);
+        const auto alpha = 0.07f * (1.0f - static_cast<float> (ring) / 16.0f);
+        g.setColour (juce::Colour (0xFF7A4FD0).withAlpha (alpha));
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
+        g.strokePath (arc, juce::PathStrokeType (2.0f));
+    }
+
+    // Two soft glows where the left and right meters stand.
+    for (const auto x : { w * 0.09f, w * 0.91f })
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x305B15B6), x, h * 0.12f, juce::Colour (0x005B15B6), x + w * 0.16f, h * 0.12f, true));
+        g.fillRect (juce::Rectangle<float> (x - w * 0.16f, 0.0f, w * 0.32f, h * 0.3f));
+    }
+
+    // The control deck: a panel behind the knobs along the bottom, with a hairline edge.
+    const auto deck = juce::Rectangle<float> (40.0f, h * 0.705f, w - 80.0f, h * 0.265f);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF150C28), 0.0f, deck.getY(), juce::Colour (0xFF0A0614), 0.0f, deck.getBottom(), false));
+    g.fillRoundedRectangle (deck, 28.0f);
+    g.setColour (juce::Colour (0x40A07CE0));
+    g.drawRoundedRectangle (deck.reduced (1.0f), 28.0f, 2.0f);
+
+    // A thin divider under the header, fading out to both sides.
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0x00C315FF), 120.0f, 0.0f, juce::Colour (0x00C315FF), w - 120.0f, 0.0f, false));
+    juce::ColourGradient divider (juce::Colour (0x00C315FF), 120.0f, 0.0f, juce::Colour (0x00C315FF), w - 120.0f, 0.0f, false);
+    divider.addColour (0.5, juce::Colour (0x60C315FF));
+    g.setGradientFill (divider);
+    g.fillRect (juce::Rectangle<float> (120.0f, h * 0.135f, w - 240.0f, 2.0f));
+
+    // A fine dot grid, fixed spacing, barely visible.
+    g.setColour (juce::Colour (0x14FFFFFF));
+
+    for (int y = 40; y < backgroundHeight; y += 40)
+        for (int x = 40; x < backgroundWidth; x += 40)
+            g.fillRect (x, y, 2, 2);
+
+    return image;
+}
+
+/** One letter of the wordmark as strokes in a box 100 units wide and tall (y down). */
+juce::Path letter (char c)
+{
+    juce::Path p;
+    constexpr auto pi = juce::MathConstants<float>::pi;
+
+    switch (c)
+    {
+        case 'S':
+            // Two bowls meeting in the middle (arc angles run clockwise from 12 o'clock): the
+            // upper one from its right shoulder over the top and down the left to the middle,
+            // the lower one on from there round the right to its lower-left shoulder.
+            p.addCentredArc (50.0f, 27.5f, 42.0f, 22.5f, 0.0f, pi / 3.0f, -pi, true);
+            p.addCentredArc (50.0f, 72.5f, 42.0f, 22.5f, 0.0f, 0.0f, pi * 4.0f / 3.0f, false);
+            break;
+        case 'O':
+            p.addEllipse (5.0f, 5.0f, 90.0f, 90.0f);
+            break;
+        case 'R':
+            p.startNewSubPath (12.0f, 95.0f);
+            p.lineTo (12.0f, 5.0f);
+            p.lineTo (58.0f, 5.0f);
+            p.addCentredArc (58.0f, 29.0f, 24.0f, 24.0f, 0.0f, 0.0f, pi, false);
+            p.lineTo (12.0f, 53.0f);
+            p.startNewSubPath (48.0f, 53.0f);
+            p.lineTo (88.0f, 95.0f);
+            break;
+        case 'V':
+            p.startNewSubPath (5.0f, 5.0f);
+            p.lineTo (50.0f, 95.0f);
+            p.lineTo (95.0f, 5.0f);
+            break;
+        case 'A':
+            p.startNewSubPath (5.0f, 95.0f);
+            p.lineTo (50.0f, 5.0f);
+            p.lineTo (95.0f, 95.0f);
+            p.startNewSubPath (30.0f, 62.0f);
+            p.lineTo (70.0f, 62.0f);
+            break;
+        case 'N':
+            p.startNewSubPath (10.0f, 95.0f);
+            p.lineTo (10.0f, 5.0f);
+            p.lineTo (90.0f, 95.0f);
+            p.lineTo (90.0f, 5.0f);
+            break;
+        case 'E':
+            p.startNewSubPath (88.0f, 5.0f);
+            p.lineTo (12.0f, 5.0f);
+            p.lineTo (12.0f, 95.0f);
+            p.lineTo (88.0f, 95.0f);
+            p.startNewSubPath (12.0f, 50.0f);
+            p.lineTo (72.0f, 50.0f);
+            break;
+        default:
+            break;
+    }
+
+    return p;
+}
+
+juce::Image drawWordmark()
+{
+    juce::Image image (juce::Image::ARGB, wordmarkWidth, wordmarkHeight, true);
+    juce::Graphics g (image);
+
+    // Condensed geometric capitals: each letter's 100-unit box is drawn 0.78 times as wide as
+    // it is tall.
+    const juce::String word ("SORVANE");
+    constexpr auto letterHeight = 230.0f;
+    constexpr auto scale = letterHeight / 100.0f;
+    constexpr auto condense = 0.78f;
+    constexpr auto letterWidth = 100.0f * scale * condense;
+    constexpr auto gap = 0.28f * letterHeight;
+    const auto totalWidth = static_cast<float> (word.length()) * letterWidth + static_cast<float> (word.length() - 1) * gap;
+    auto x = (static_cast<float> (wordmarkWidth) - totalWidth) * 0.5f;
+    const auto y = (static_cast<float> (wordmarkHeight) - letterHeight) * 0.5f;
+
+    g.setColour (juce::Colours::white);
+
+    for (auto c : word)
+    {
+        auto path = letter (static_cast<char> (c));
+        path.applyTransform (juce::AffineTransform::scale (scale * condense, scale).translated (x, y));
+        g.strokePath (path, juce::PathStrokeType (28.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        x += letterWidth + gap;
+    }
+
+    return image;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat png;
+    return stream.openedOk() && png.writeImageToStream (image, stream);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: sorvane_artwork <output folder>\n";
+        return 2;
+    }
+
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+    folder.createDirectory();
+
+    const auto ok = writePng (drawBackground(), folder.getChildFile ("background.png"))
+                    && writePng (drawWordmark(), folder.getChildFile ("wordmark.png"));
+
+    if (! ok)
+    {
+        std::cerr << "could not write the images to " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    return 0;
+}
