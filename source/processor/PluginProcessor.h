@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FeedEngine.h"
+#include "processor/DisplaySlot.h"
 #include "processor/PublishedLevel.h"
 #include "processor/onParamChangeListener.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 
 struct ParameterSpec;
+class FFTComponent;
 
 /** The plug-in: owns the signal engine, the 38 parameters and the level meters' values, runs the
     engine on the host's blocks and saves and restores the parameters.
@@ -84,6 +86,21 @@ public:
     const FeedEngine& getEngine() const noexcept { return engine; }
 
     //==============================================================================================
+    // Spectrum analyser
+
+    /** Message thread: the spectrum analyser to feed with every processed sample pair, or nullptr
+        to detach it. An attached analyser is given the processor's current sample rate (0 before
+        the first preparation). Once this returns, no push into a previously attached analyser is
+        running or can begin, so it may be destroyed. */
+    void setSpectrumAnalyser (FFTComponent* analyser);
+
+    /** Message thread: carries out the switch-offs that blocks without channels asked for, on the
+        displays attached now: the spectrum analyser is switched off and repainted. The audio thread
+        only raises a flag for it; a timer of the processor, running while a display is attached,
+        calls this. */
+    void handlePendingDisplaySwitchOff();
+
+    //==============================================================================================
     /** Choice lists of the four two-valued switches; never changed after construction. */
     const juce::StringArray bypassChoices { "in", "out" };
     const juce::StringArray approachChoices { "direct", "assist" };
@@ -112,6 +129,7 @@ private:
     void runBlock (juce::AudioBuffer<double>& block);
     StereoChannels engineChannels (juce::AudioBuffer<double>& block);
     void runEngine (StereoChannels channels, int numFrames);
+    void feedSpectrumAnalyser (StereoChannels channels, int numFrames, int numChannels) noexcept;
     static void measure (const double* samples, int numFrames, PublishedLevel& peak, std::atomic<double>& runningRms, PublishedLevel& rms) noexcept;
     void resetLevels (int rampLengthSamples) noexcept;
 
@@ -134,6 +152,26 @@ private:
     std::atomic<double> runningRmsOutputL { 0.0 }, runningRmsOutputR { 0.0 };
 
     static_assert (std::atomic<double>::is_always_lock_free);
+
+    /** Polls, on the message thread, for switch-offs the audio thread asked for. */
+    class DisplaySwitchOffTimer : public juce::Timer
+    {
+    public:
+        explicit DisplaySwitchOffTimer (SorvanePluginAudioProcessor& ownerToUse) : owner (ownerToUse) {}
+        void timerCallback() override { owner.handlePendingDisplaySwitchOff(); }
+
+    private:
+        SorvanePluginAudioProcessor& owner;
+    };
+
+    /** Interval of the switch-off polling: a few display frames. */
+    static constexpr int displaySwitchOffPollMs = 30;
+
+    /** The spectrum analyser being fed (not owned), and the audio thread's request to switch it
+        off after a block without channels. */
+    DisplaySlot<FFTComponent> spectrumAnalyser;
+    std::atomic<bool> spectrumSwitchOffPending { false };
+    DisplaySwitchOffTimer displaySwitchOffTimer { *this };
 
 public:
     /** The parameter tree (state type "SorvanePlugin", no undo manager) that owns the 38
