@@ -2,7 +2,8 @@
 # Installs what is needed, builds everything and runs the whole test suite:
 # the release build's tests under a virtual display, the standalone application end to end on
 # JACK's dummy backend, the engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and
-# under ThreadSanitizer, and a bounded fuzzing run of the processor's state restoring.
+# under ThreadSanitizer, the JUCE-side thread hand-over tests under ThreadSanitizer and
+# AddressSanitizer, and a bounded fuzzing run of the processor's state restoring.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -39,6 +40,25 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_EN
       -DSORVANE_BUILD_BENCHMARKS=OFF -DSORVANE_SANITIZERS=thread
 cmake --build build/tsan --parallel "$jobs"
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --parallel "$jobs")
+
+# The JUCE-side sanitizer builds compile only the hand-over test executable (JUCE's modules once
+# per build), at -O1 with line tables only, which keeps them to a few minutes on two cores.
+juce_sanitizer_build() {
+    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_BENCHMARKS=OFF \
+          -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 \
+          -DSORVANE_SANITIZER_DEBUG_INFO=-g1 -DSORVANE_SANITIZERS="$2"
+    cmake --build "$1" --parallel "$jobs" --target sorvane_threading_tests
+}
+
+echo "== Display hand-over tests with ThreadSanitizer"
+juce_sanitizer_build build/tsan-juce thread
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan-juce/tests/juce/sorvane_threading_tests
+
+echo "== Display hand-over tests with AddressSanitizer"
+juce_sanitizer_build build/asan-juce address
+ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
+    xvfb-run -a -s "-screen 0 1920x1080x24" build/asan-juce/tests/juce/sorvane_threading_tests
 
 echo "== Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "displays/FFTComponent.h"
 #include "processor/ParameterTable.h"
 #include "processor/ParameterText.h"
 
@@ -312,6 +313,12 @@ void SorvanePluginAudioProcessor::prepareToPlay (double sampleRate, int samplesP
     const auto channels = juce::jmax (2, getTotalNumInputChannels(), getTotalNumOutputChannels());
     doublePrecisionBlock.setSize (channels, frames, false, false, true);
     scratchBuffer.setSize (2, frames, false, false, true);
+
+    // The spectrum analyser analyses at the rate it is fed with.
+    const DisplaySlot<FFTComponent>::ScopedAccess analyser (spectrumAnalyser);
+
+    if (analyser)
+        analyser->setSampleRate (sampleRate);
 }
 
 //==================================================================================================
@@ -410,6 +417,88 @@ void SorvanePluginAudioProcessor::runBlock (juce::AudioBuffer<double>& block)
 
     // The displays are fed from here on, with the two channels in `stereo` that the engine has
     // processed (a missing channel is the engine's output for a zeroed scratch channel).
+    scopeFeed.feed (stereo.left, stereo.right, numFrames);
+
+    // A block without channels switches the polar level scope off, which only the message thread
+    // may do: note it here for handlePendingDisplaySwitchOff().
+    if (numChannels == 0)
+        scopeFeed.noteBlockWithoutChannels();
+
+    feedSpectrumAnalyser (stereo, numFrames, numChannels);
+}
+
+void SorvanePluginAudioProcessor::feedSpectrumAnalyser (StereoChannels channels, int numFrames, int numChannels) noexcept
+{
+    const DisplaySlot<FFTComponent>::ScopedAccess analyser (spectrumAnalyser);
+
+    if (! analyser)
+        return;
+
+    // Every processed pair, in order.
+    for (int i = 0; i < numFrames; ++i)
+        analyser->pushSample (static_cast<float> (channels.left[i]), static_cast<float> (channels.right[i]));
+
+    // A block without channels switches the analyser off. Its timer and painting belong to the
+    // message thread, so this thread only asks (handlePendingDisplaySwitchOff does it).
+    if (numChannels == 0)
+        spectrumSwitchOffPending.store (true, std::memory_order_release);
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessor::setVectorscope (VectorscopeComponent* display)
+{
+    scopeFeed.setVectorscope (display);
+    updateSwitchOffPolling();
+}
+
+void SorvanePluginAudioProcessor::setPolarSample (PolarSampleComponent* display)
+{
+    scopeFeed.setPolarSample (display);
+    updateSwitchOffPolling();
+}
+
+void SorvanePluginAudioProcessor::setPolarLevel (PolarLevelComponent* display)
+{
+    scopeFeed.setPolarLevel (display);
+    updateSwitchOffPolling();
+}
+
+void SorvanePluginAudioProcessor::setSpectrumAnalyser (FFTComponent* analyser)
+{
+    spectrumAnalyser.set (analyser);
+
+    if (analyser == nullptr)
+        spectrumSwitchOffPending.store (false);
+    else
+        analyser->setSampleRate (getSampleRate());
+
+    updateSwitchOffPolling();
+}
+
+void SorvanePluginAudioProcessor::updateSwitchOffPolling()
+{
+    const auto anyDisplay = scopeFeed.getVectorscope() != nullptr || scopeFeed.getPolarSample() != nullptr
+                            || scopeFeed.getPolarLevel() != nullptr || spectrumAnalyser.get() != nullptr;
+
+    if (! anyDisplay)
+        displaySwitchOffTimer.stopTimer();
+    else if (! displaySwitchOffTimer.isTimerRunning())
+        displaySwitchOffTimer.startTimer (displaySwitchOffPollMs);
+}
+
+void SorvanePluginAudioProcessor::handlePendingDisplaySwitchOff()
+{
+    scopeFeed.handlePendingSwitchOff();
+
+    if (! spectrumSwitchOffPending.exchange (false, std::memory_order_acquire))
+        return;
+
+    // The analyser attached now: it cannot go away while the message thread is in here.
+    if (auto* analyser = spectrumAnalyser.get())
+    {
+        analyser->setActive (false);
+        analyser->repaint();
+    }
 }
 
 SorvanePluginAudioProcessor::StereoChannels SorvanePluginAudioProcessor::engineChannels (juce::AudioBuffer<double>& block)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/FeedEngine.h"
+#include "processor/DisplaySlot.h"
 #include "processor/PublishedLevel.h"
+#include "processor/ScopeFeed.h"
 #include "processor/onParamChangeListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 
 struct ParameterSpec;
+class FFTComponent;
 
 /** The plug-in: owns the signal engine, the 38 parameters and the level meters' values, runs the
     engine on the host's blocks and saves and restores the parameters.
@@ -84,6 +87,26 @@ public:
     const FeedEngine& getEngine() const noexcept { return engine; }
 
     //==============================================================================================
+    // Displays (message thread). The processor never owns them. It feeds every 10th processed
+    // sample pair of each block to the registered scopes and every pair to the spectrum
+    // analyser. Once a setter has returned, no push into the display it replaced is running or can
+    // begin, so the editor may destroy it; null detaches.
+
+    void setVectorscope (VectorscopeComponent* display);
+    void setPolarSample (PolarSampleComponent* display);
+    void setPolarLevel (PolarLevelComponent* display);
+
+    /** Also gives an attached analyser the processor's current sample rate (0 before the first
+        preparation). */
+    void setSpectrumAnalyser (FFTComponent* analyser);
+
+    /** A block without channels switches the polar level scope and the spectrum analyser off.
+        Their timers and painting belong to the message thread, so the audio thread only notes such
+        a block; this carries the switch-off out, on whichever displays are registered at that
+        moment. A timer of the processor, running while any display is registered, calls it. */
+    void handlePendingDisplaySwitchOff();
+
+    //==============================================================================================
     /** Choice lists of the four two-valued switches; never changed after construction. */
     const juce::StringArray bypassChoices { "in", "out" };
     const juce::StringArray approachChoices { "direct", "assist" };
@@ -112,6 +135,10 @@ private:
     void runBlock (juce::AudioBuffer<double>& block);
     StereoChannels engineChannels (juce::AudioBuffer<double>& block);
     void runEngine (StereoChannels channels, int numFrames);
+    void feedSpectrumAnalyser (StereoChannels channels, int numFrames, int numChannels) noexcept;
+
+    /** Runs the switch-off polling while any display is registered. */
+    void updateSwitchOffPolling();
     static void measure (const double* samples, int numFrames, PublishedLevel& peak, std::atomic<double>& runningRms, PublishedLevel& rms) noexcept;
     void resetLevels (int rampLengthSamples) noexcept;
 
@@ -133,7 +160,30 @@ private:
     std::atomic<double> runningRmsInputL { 0.0 }, runningRmsInputR { 0.0 };
     std::atomic<double> runningRmsOutputL { 0.0 }, runningRmsOutputR { 0.0 };
 
+    /** The three scopes' registration and feed. */
+    ScopeFeed scopeFeed;
+
     static_assert (std::atomic<double>::is_always_lock_free);
+
+    /** Polls, on the message thread, for switch-offs the audio thread asked for. */
+    class DisplaySwitchOffTimer : public juce::Timer
+    {
+    public:
+        explicit DisplaySwitchOffTimer (SorvanePluginAudioProcessor& ownerToUse) : owner (ownerToUse) {}
+        void timerCallback() override { owner.handlePendingDisplaySwitchOff(); }
+
+    private:
+        SorvanePluginAudioProcessor& owner;
+    };
+
+    /** Interval of the switch-off polling: a few display frames. */
+    static constexpr int displaySwitchOffPollMs = 30;
+
+    /** The spectrum analyser being fed (not owned), and the audio thread's request to switch it
+        off after a block without channels. */
+    DisplaySlot<FFTComponent> spectrumAnalyser;
+    std::atomic<bool> spectrumSwitchOffPending { false };
+    DisplaySwitchOffTimer displaySwitchOffTimer { *this };
 
 public:
     /** The parameter tree (state type "SorvanePlugin", no undo manager) that owns the 38

@@ -25,6 +25,11 @@ struct TinyCase
     std::function<void (AppDesLookAndFeel&, juce::Graphics&, int, int)> draw;
 };
 
+void PrintTo (const TinyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LookAndFeelTinyComponent : public ::testing::TestWithParam<TinyCase>
 {
 };
@@ -448,6 +453,11 @@ struct LanguageCase
     juce::StringArray installed;
     const char* expected;
 };
+
+void PrintTo (const LanguageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DisplayLanguage : public ::testing::TestWithParam<LanguageCase>
 {

@@ -1,0 +1,424 @@
+#include "displays/PolarLevelComponent.h"
+
+#include "displays/DisplayColours.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+constexpr float halfPi = juce::MathConstants<float>::halfPi;
+constexpr float quarterPi = pi / 4.0f;
+
+/** Display smoothing time t in seconds as a per-step coefficient at 60 steps per second:
+    1 - exp (-(1/60) / t). */
+double smoothingCoefficient (double seconds)
+{
+    return 1.0 - std::exp (-(1.0 / 60.0) / seconds);
+}
+
+constexpr double attackSeconds = 0.01;
+constexpr double releaseSeconds = 1.7;
+constexpr double rmsDecaySeconds = 0.3;
+
+/** Smoothing of the correlation per pushed pair. */
+constexpr float correlationKeep = 0.85f;
+constexpr float correlationTake = 0.15f;
+
+/** Grid, as in the polar sample scope. */
+constexpr float ringFractions[] = { 0.25f, 0.5f, 0.75f, 1.0f };
+constexpr float spokeDegrees[] = { 0.0f, 45.0f, 90.0f, 135.0f, 180.0f };
+constexpr float gridAlpha = 0.65f;
+constexpr float ringThickness = 0.5f;
+
+/** Smallest peak that draws. */
+constexpr float peakFloor = 0.001f;
+
+/** Outlines: 1 pixel at alpha 0.9 (byte 0xE6). */
+constexpr float outlineAlpha = 0.9f;
+
+/** First fan: 4-pixel lines, 80 % of the peak, alpha 0.05 to 0.2. */
+constexpr float wideFanLength = 0.8f;
+constexpr float wideFanThickness = 4.0f;
+constexpr float wideFanBaseAlpha = 0.05f;
+constexpr float wideFanAlphaRange = 0.15f;
+
+/** Second fan: 1.5-pixel lines; peaks below 45 % (centre) or 35 % (sides) of the scan's largest
+    are shortened by the square of their share of that threshold. */
+constexpr float fineFanThickness = 1.5f;
+constexpr float fineFanCentreThreshold = 0.45f;
+constexpr float fineFanSideThreshold = 0.35f;
+constexpr float fineFanBaseAlpha = 0.3f;
+constexpr float fineFanAlphaRange = 0.6f;
+
+juce::Colour sectorColour (bool centre) noexcept
+{
+    return centre ? DisplayColours::accentPurple : DisplayColours::accentYellow;
+}
+
+void drawLineIfFinite (juce::Graphics& g, float x0, float y0, float x1, float y1, float thickness)
+{
+    if (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1))
+        g.drawLine (x0, y0, x1, y1, thickness);
+}
+} // namespace
+
+PolarLevelComponent::PolarLevelComponent()
+    : attackCoefficient (smoothingCoefficient (attackSeconds)),
+      releaseCoefficient (smoothingCoefficient (releaseSeconds)),
+      rmsDecayCoefficient (smoothingCoefficient (rmsDecaySeconds))
+{
+    setSize (200, 200);
+}
+
+PolarLevelComponent::~PolarLevelComponent()
+{
+    stopTimer();
+}
+
+//==============================================================================
+float PolarLevelComponent::levelDb (float sample) noexcept
+{
+    const auto magnitude = std::abs (sample);
+
+    if (magnitude == 0.0f)
+        return minimumDb;
+
+    return std::min (std::max (20.0f * std::log10 (magnitude), minimumDb), maximumDb);
+}
+
+float PolarLevelComponent::smoothLevel (float level, float target) const noexcept
+{
+    // The difference is formed in single precision, scaled and added in double precision.
+    const auto coefficient = target > level ? attackCoefficient : releaseCoefficient;
+    return static_cast<float> (static_cast<double> (level) + static_cast<double> (target - level) * coefficient);
+}
+
+void PolarLevelComponent::pushSample (float left, float right) noexcept
+{
+    pushSamples (&left, &right, 1);
+}
+
+void PolarLevelComponent::pushSamples (const float* left, const float* right, int count) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! active.load (std::memory_order_relaxed))
+        return;
+
+    const auto scaling = rmsScaling.load (std::memory_order_relaxed);
+    auto smoothedCorrelation = correlation.load (std::memory_order_relaxed);
+    auto smoothedLeftDb = levelLeftDb.load (std::memory_order_relaxed);
+    auto smoothedRightDb = levelRightDb.load (std::memory_order_relaxed);
+    std::array<float, ScopeSignal::RmsHistory::size> validLeft, validRight, rmsLeft, rmsRight;
+
+    for (int done = 0; done < count;)
+    {
+        // A pair with a NaN in either channel is dropped altogether.
+        size_t n = 0;
+
+        for (; done < count && n < validLeft.size(); ++done)
+        {
+            if (std::isnan (left[done]) || std::isnan (right[done]))
+                continue;
+
+            validLeft[n] = left[done];
+            validRight[n] = right[done];
+            ++n;
+        }
+
+        // Multiplied by the channel's RMS over the last 128 pushes, not clamped. The level targets
+        // keep the values of the last push without RMS scaling.
+        if (scaling)
+            rmsHistory.push (validLeft.data(), validRight.data(), static_cast<int> (n), rmsLeft.data(), rmsRight.data());
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            const auto l = validLeft[i];
+            const auto r = validRight[i];
+
+            if (scaling)
+            {
+                points[static_cast<size_t> (writeIndex)] = { l * rmsLeft[i], r * rmsRight[i] };
+            }
+            else
+            {
+                points[static_cast<size_t> (writeIndex)] = { l, r };
+                targetLeftDb = levelDb (l);
+                targetRightDb = levelDb (r);
+            }
+
+            writeIndex = (writeIndex + 1) % pointCount;
+
+            correlationRing.push (ScopeSignal::correlationValue (l, r));
+            smoothedCorrelation = correlationKeep * smoothedCorrelation + correlationTake * correlationRing.mean();
+            smoothedLeftDb = smoothLevel (smoothedLeftDb, targetLeftDb);
+            smoothedRightDb = smoothLevel (smoothedRightDb, targetRightDb);
+        }
+    }
+
+    correlation.store (smoothedCorrelation, std::memory_order_relaxed);
+    levelLeftDb.store (smoothedLeftDb, std::memory_order_relaxed);
+    levelRightDb.store (smoothedRightDb, std::memory_order_relaxed);
+}
+
+void PolarLevelComponent::clearValuesLocked() noexcept
+{
+    points.fill ({});
+    correlationRing.clear();
+    rmsHistory.clear();
+    writeIndex = 0;
+    correlation.store (0.0f);
+    targetLeftDb = targetRightDb = 0.0f;
+    levelLeftDb.store (0.0f);
+    levelRightDb.store (0.0f);
+}
+
+void PolarLevelComponent::setActive (bool on)
+{
+    if (on == active.load())
+        return;
+
+    {
+        const juce::ScopedLock scopedLock (lock);
+        active.store (on);
+        clearValuesLocked();
+    }
+
+    centrePeaks.fill (0.0f);
+    leftPeaks.fill (0.0f);
+    rightPeaks.fill (0.0f);
+
+    if (on)
+        startTimer (timerIntervalMs);
+    else
+        stopTimer();
+
+    repaint();
+}
+
+void PolarLevelComponent::timerCallback()
+{
+    {
+        // With RMS scaling on, the short-term RMS also shrinks between pushes.
+        const juce::ScopedLock scopedLock (lock);
+
+        rmsHistory.decay (rmsDecayCoefficient);
+    }
+
+    repaint();
+}
+
+juce::Point<float> PolarLevelComponent::getPoint (int slot) const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return points[static_cast<size_t> (slot)];
+}
+
+std::pair<float, float> PolarLevelComponent::getTargetsDb() const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return { targetLeftDb, targetRightDb };
+}
+
+std::pair<float, float> PolarLevelComponent::getRmsHistoryEntry (int slot) const
+{
+    const juce::ScopedLock scopedLock (lock);
+    return { rmsHistory.left.value (slot), rmsHistory.right.value (slot) };
+}
+
+//==============================================================================
+PolarLevelComponent::Direction PolarLevelComponent::direction (float x, float y) noexcept
+{
+    if (! std::isfinite (x) || ! std::isfinite (y))
+        return { false, 0.0f, 0.0f };
+
+    const auto mid = (y + x) * 0.5f;
+    const auto side = (x - y) * 0.5f;
+    const auto a = std::atan2 (side, mid);
+    const auto r = std::sqrt (side * side + mid * mid);
+
+    if (! std::isfinite (a) || ! std::isfinite (r))
+        return { false, 0.0f, 0.0f };
+
+    // Reflect about the horizontal axis: the point stays on its left or right side.
+    auto d = -a;
+
+    if (d < -halfPi)
+        d = -pi - d;
+    else if (d > halfPi)
+        d = pi - d;
+
+    return { true, d, r };
+}
+
+int PolarLevelComponent::binIndex (float directionAngle) noexcept
+{
+    return juce::jlimit (0, binCount - 1, static_cast<int> ((directionAngle + halfPi) * 180.0f / pi));
+}
+
+PolarLevelComponent::Sector PolarLevelComponent::sector (float directionAngle) noexcept
+{
+    if (std::abs (directionAngle) <= quarterPi)
+        return Sector::centre;
+
+    return directionAngle < 0.0f ? Sector::left : Sector::right;
+}
+
+void PolarLevelComponent::paint (juce::Graphics& g)
+{
+    const auto w = static_cast<float> (getWidth());
+    const auto h = static_cast<float> (getHeight());
+    const auto cx = w * 0.5f;
+    const auto cy = h * 0.85f;
+    const auto R = std::min (cy - 10.0f, w * 0.45f);
+
+    if (! (R > 0.0f))
+        return;
+
+    const auto gridGrey = DisplayColours::darkGrey.withAlpha (gridAlpha);
+
+    for (auto t : ringFractions)
+    {
+        g.setColour (t < 1.0f ? gridGrey : DisplayColours::darkGrey);
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, t * R, t * R, 0.0f, -halfPi, halfPi, true);
+        g.strokePath (arc, juce::PathStrokeType (ringThickness));
+    }
+
+    // The first spoke keeps the outer ring's opaque grey.
+    for (auto degrees : spokeDegrees)
+    {
+        const auto angle = juce::degreesToRadians (degrees);
+        g.drawLine (cx, cy, cx + std::cos (angle) * R, cy - std::sin (angle) * R, 1.0f);
+        g.setColour (gridGrey);
+    }
+
+    g.drawLine (cx - R, cy, cx + R, cy, 1.0f);
+
+    {
+        const juce::ScopedLock scopedLock (lock);
+        paintSnapshot = points;
+    }
+
+    // Scan: the largest magnitude per direction bin in this frame, and the decaying peaks.
+    std::array<float, binCount> framePeak {}, frameAngle {};
+    auto maxR = 0.0f;
+
+    // Indexed by Sector: centre, left, right.
+    std::array<float, binCount>* const peakArrays[3] = { &centrePeaks, &leftPeaks, &rightPeaks };
+
+    for (const auto& point : paintSnapshot)
+    {
+        const auto dir = direction (point.x, point.y);
+
+        if (! dir.valid)
+            continue;
+
+        const auto k = static_cast<size_t> (binIndex (dir.angle));
+
+        if (dir.magnitude > framePeak[k])
+        {
+            framePeak[k] = dir.magnitude;
+            frameAngle[k] = dir.angle;
+            maxR = std::max (maxR, dir.magnitude);
+            auto& peak = (*peakArrays[static_cast<size_t> (sector (dir.angle))])[k];
+            peak = std::max (peak, dir.magnitude);
+        }
+    }
+
+    // Outlines: bins 0 and 179 sit exactly at -pi/2 and +pi/2. Each path closes through the
+    // centre.
+    juce::Path outlines[3];
+    juce::Point<float> firstPoints[3];
+    bool started[3] = { false, false, false };
+
+    for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
+    {
+        const auto ak = static_cast<float> (k) * pi / 179.0f - halfPi;
+
+        for (size_t p = 0; p < 3; ++p)
+        {
+            const auto entry = (*peakArrays[p])[k];
+
+            if (! (entry > peakFloor))
+                continue;
+
+            const auto point = juce::Point<float> { cx + std::sin (ak) * entry * R, cy - std::cos (ak) * entry * R };
+
+            if (! point.isFinite())
+                continue;
+
+            if (started[p])
+            {
+                outlines[p].lineTo (point);
+            }
+            else
+            {
+                outlines[p].startNewSubPath (point);
+                firstPoints[p] = point;
+                started[p] = true;
+            }
+        }
+
+        for (auto* peaks : peakArrays)
+            (*peaks)[k] *= peakDecay;
+    }
+
+    for (size_t p = 0; p < 3; ++p)
+    {
+        if (! started[p])
+            continue;
+
+        outlines[p].lineTo (cx, cy);
+        outlines[p].lineTo (firstPoints[p]);
+    }
+
+    g.setColour (DisplayColours::accentPurple.withAlpha (outlineAlpha));
+    g.strokePath (outlines[0], juce::PathStrokeType (1.0f));
+    g.setColour (DisplayColours::accentYellow.withAlpha (outlineAlpha));
+    g.strokePath (outlines[1], juce::PathStrokeType (1.0f));
+    g.strokePath (outlines[2], juce::PathStrokeType (1.0f));
+
+    // First fan: the scan's peaks spread over twice the angle of the outlines; only the lines
+    // that end on or above the baseline are drawn.
+    for (size_t j = 0; j < static_cast<size_t> (binCount); ++j)
+    {
+        if (! (framePeak[j] > peakFloor))
+            continue;
+
+        const auto gain = juce::jlimit (0.0f, 1.0f, framePeak[j] * wideFanLength);
+        const auto c = static_cast<float> (j) * 2.0f * pi / 179.0f - pi;
+        const auto endX = cx + std::sin (c) * gain * R;
+        const auto endY = cy - std::cos (c) * gain * R;
+
+        if (! (endY <= cy))
+            continue;
+
+        g.setColour (sectorColour (std::abs (c) <= quarterPi).withAlpha (wideFanBaseAlpha + wideFanAlphaRange * gain));
+        drawLineIfFinite (g, cx, cy, endX, endY, wideFanThickness);
+    }
+
+    // Second fan: each bin's peak in its own direction, no longer than the decayed peak.
+    for (size_t j = 0; j < static_cast<size_t> (binCount); ++j)
+    {
+        const auto A = framePeak[j];
+
+        if (! (A > peakFloor))
+            continue;
+
+        const auto B = frameAngle[j];
+        const auto centre = std::abs (B) <= quarterPi;
+        const auto threshold = maxR * (centre ? fineFanCentreThreshold : fineFanSideThreshold);
+        const auto J = A < threshold ? (A / threshold) * (A / threshold) : 1.0f;
+        const auto z = (*peakArrays[static_cast<size_t> (sector (B))])[j];
+        const auto length = std::min (z, A) * R * J;
+
+        g.setColour (sectorColour (centre).withAlpha (fineFanBaseAlpha + fineFanAlphaRange * A));
+        drawLineIfFinite (g, cx, cy, cx + std::sin (B) * length, cy - std::cos (B) * length, fineFanThickness);
+    }
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Rendering and pixel checks shared by the display tests. */
+namespace DisplayTest
+{
+/** Paints the component alone (not its children) into a transparent image that has `margin`
+    pixels of room on every side, so that drawing beyond the component's edges stays visible.
+    Component pixel (x, y) is image pixel (x + margin, y + margin). */
+inline juce::Image paintAlone (juce::Component& component, int margin = 0)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth() + 2 * margin, component.getHeight() + 2 * margin, true);
+    juce::Graphics g (image);
+    g.setOrigin ({ margin, margin });
+    component.paint (g);
+    return image;
+}
+
+/** Paints the component with its children into a transparent image of its size. */
+inline juce::Image paintWithChildren (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, false);
+    return image;
+}
+
+/** The accent colours are strongly blue with little green; the purple has a low red, the second
+    accent a high one. Greys have equal channels. */
+inline bool isAccent (juce::Colour c) { return c.getAlpha() > 60 && c.getBlue() > c.getGreen() + 60; }
+inline bool isPurple (juce::Colour c) { return isAccent (c) && c.getRed() < 140; }
+inline bool isYellow (juce::Colour c) { return isAccent (c) && c.getRed() > 150; }
+inline bool isGrey (juce::Colour c)
+{
+    return c.getAlpha() > 60 && std::abs (c.getRed() - c.getGreen()) < 12 && std::abs (c.getGreen() - c.getBlue()) < 12;
+}
+
+/** Whether any pixel within `radius` of (x, y) satisfies the predicate. */
+inline bool anyNear (const juce::Image& image, float x, float y, int radius, const std::function<bool (juce::Colour)>& predicate)
+{
+    const auto ix = static_cast<int> (std::floor (x));
+    const auto iy = static_cast<int> (std::floor (y));
+
+    for (int py = iy - radius; py <= iy + radius; ++py)
+        for (int px = ix - radius; px <= ix + radius; ++px)
+            if (px >= 0 && py >= 0 && px < image.getWidth() && py < image.getHeight() && predicate (image.getPixelAt (px, py)))
+                return true;
+
+    return false;
+}
+
+/** Number of pixels in the image that satisfy the predicate. */
+inline int countPixels (const juce::Image& image, const std::function<bool (juce::Colour)>& predicate)
+{
+    auto count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (predicate (image.getPixelAt (x, y)))
+                ++count;
+
+    return count;
+}
+
+inline bool isTransparent (juce::Colour c) { return c.getAlpha() == 0; }
+
+/** A minimal processor that owns a parameter tree for attachment tests. */
+class ParameterHost : public juce::AudioProcessor
+{
+public:
+    explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout layout)
+        : state (*this, nullptr, "Test", std::move (layout))
+    {
+    }
+
+    const juce::String getName() const override { return "ParameterHost"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    juce::AudioProcessorValueTreeState state;
+};
+} // namespace DisplayTest

@@ -1,0 +1,115 @@
+#include "processor/ScopeFeed.h"
+#include "displays/PolarLevelComponent.h"
+#include "displays/PolarSampleComponent.h"
+#include "displays/VectorscopeComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+struct Block
+{
+    explicit Block (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            left.push_back (0.01 * i);
+            right.push_back (-0.02 * i);
+        }
+    }
+
+    std::vector<double> left, right;
+};
+
+class ScopeFeedTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vectorscope.setActive (true);
+        polarSample.setActive (true);
+        polarLevel.setActive (true);
+    }
+
+    ScopeFeed feed;
+    VectorscopeComponent vectorscope;
+    PolarSampleComponent polarSample;
+    PolarLevelComponent polarLevel;
+};
+
+TEST_F (ScopeFeedTest, HandsEveryTenthPairToEachAttachedScope)
+{
+    feed.setVectorscope (&vectorscope);
+    feed.setPolarSample (&polarSample);
+    feed.setPolarLevel (&polarLevel);
+
+    const Block block (25);
+    feed.feed (block.left.data(), block.right.data(), 25);
+
+    EXPECT_EQ (vectorscope.getWriteIndex(), 3);
+    EXPECT_EQ (polarSample.getWriteIndex(), 3);
+
+    for (int k = 0; k < 3; ++k)
+    {
+        const auto expected = juce::Point<float> (static_cast<float> (block.left[static_cast<size_t> (10 * k)]),
+                                                  static_cast<float> (block.right[static_cast<size_t> (10 * k)]));
+        EXPECT_EQ (vectorscope.getPoint (k), expected);
+        EXPECT_EQ (polarLevel.getPoint (k), expected);
+        EXPECT_EQ (polarSample.copyPoints()[static_cast<size_t> (k)].x, expected.x);
+    }
+
+    EXPECT_EQ (polarLevel.getPoint (3), juce::Point<float>());
+}
+
+TEST_F (ScopeFeedTest, FeedsOnlyWhatIsAttached)
+{
+    const Block block (100);
+    feed.feed (block.left.data(), block.right.data(), 100); // nothing attached
+
+    feed.setPolarSample (&polarSample);
+    feed.feed (block.left.data(), block.right.data(), 100);
+    EXPECT_EQ (polarSample.getWriteIndex(), 10);
+    EXPECT_EQ (vectorscope.getWriteIndex(), 0);
+    EXPECT_EQ (feed.getPolarSample(), &polarSample);
+
+    feed.setPolarSample (nullptr);
+    feed.feed (block.left.data(), block.right.data(), 100);
+    EXPECT_EQ (polarSample.getWriteIndex(), 10);
+
+    feed.feed (block.left.data(), block.right.data(), 0);
+}
+
+TEST_F (ScopeFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMessageThread)
+{
+    feed.setVectorscope (&vectorscope);
+    feed.setPolarLevel (&polarLevel);
+
+    feed.noteBlockWithoutChannels();
+    EXPECT_TRUE (polarLevel.isActive()); // the audio thread only raised the flag
+
+    EXPECT_TRUE (feed.handlePendingSwitchOff());
+    EXPECT_FALSE (polarLevel.isActive());
+    EXPECT_TRUE (vectorscope.isActive());
+    EXPECT_FALSE (feed.handlePendingSwitchOff()); // taken once
+
+    // The switch-off reaches the scope registered when it runs, not the one of the block.
+    PolarLevelComponent replacement;
+    replacement.setActive (true);
+    polarLevel.setActive (true);
+    feed.noteBlockWithoutChannels();
+    feed.setPolarLevel (&replacement);
+    EXPECT_TRUE (feed.handlePendingSwitchOff());
+    EXPECT_FALSE (replacement.isActive());
+    EXPECT_TRUE (polarLevel.isActive());
+
+    // With no scope registered the request is simply dropped.
+    feed.setPolarLevel (nullptr);
+    feed.noteBlockWithoutChannels();
+    EXPECT_TRUE (feed.handlePendingSwitchOff());
+    feed.setPolarLevel (&polarLevel);
+    EXPECT_FALSE (feed.handlePendingSwitchOff());
+    EXPECT_TRUE (polarLevel.isActive());
+}
+} // namespace
