@@ -1,0 +1,503 @@
+#include "editor/AppDesLookAndFeel.h"
+
+#include "displays/DisplayColours.h"
+
+namespace
+{
+/** The outline grey, parsed from its text as the drawing routines have always done. */
+juce::Colour outlineGrey()
+{
+    return juce::Colour::fromString ("0xFF999999");
+}
+
+const juce::Colour tickBoxFill { 0xFFFFFFFF };
+const juce::Colour tickColour { 0xFF000000 };
+const juce::Colour sliderThumbFill { 0xFFF5F5F5 };
+const juce::Colour sliderThumbOutline { 0xFFA6A6A6 };
+
+/** The outline grey at alpha 76 of 255: the unfilled part of a knob's arc. */
+const juce::Colour rotaryTrack { 0x4C999999 };
+
+constexpr float buttonInset = 1.2f;
+constexpr float buttonOutlineThickness = 1.1f;
+constexpr float fieldOutlineThickness = 2.0f;
+constexpr float popupFontHeight = 14.0f;
+constexpr int popupTextIndent = 10;
+constexpr int popupSeparatorIndent = 5;
+
+constexpr float sliderTickOffset = 7.0f; // distance of the scale ticks from the track line
+constexpr float sliderTickLength = 8.0f;
+constexpr float thumbHalfWidth = 5.0f;
+constexpr float thumbTipDepth = 6.0f; // the pointer's tip lies this far past the track line
+constexpr float thumbBackDepth = 7.0f; // and its back this far before it
+
+constexpr float rotaryMargin = 10.0f;
+constexpr float rotaryRadiusDivisor = 2.6f;
+constexpr float rotaryTrackThickness = 7.8f;
+constexpr float rotaryValueThickness = 6.8f;
+constexpr float rotaryDotDiameter = 3.5f;
+
+/** Candidate families per script, preferred first: the Windows family the product has always
+    asked for, then families that Linux distributions ship for the same script. */
+const juce::StringArray chineseFamilies { "SimHei",
+                                          "Noto Sans CJK SC",
+                                          "Source Han Sans SC",
+                                          "WenQuanYi Zen Hei",
+                                          "WenQuanYi Micro Hei",
+                                          "Droid Sans Fallback" };
+const juce::StringArray japaneseFamilies { "MS Gothic",
+                                           "Noto Sans CJK JP",
+                                           "Source Han Sans JP",
+                                           "IPAGothic",
+                                           "IPAexGothic",
+                                           "TakaoGothic",
+                                           "VL Gothic",
+                                           "Droid Sans Fallback" };
+
+/** The candidate families for a display language, or nullptr when it needs none. Windows reports
+    codes such as "zh-CN" or "ja-JP", glibc names such as "Chinese-China" or "Japanese-Japan".
+    Chinese is tested first. */
+const juce::StringArray* familiesForLanguage (const juce::String& displayLanguage)
+{
+    if (displayLanguage.startsWith ("zh") || displayLanguage.startsWithIgnoreCase ("chinese"))
+        return &chineseFamilies;
+
+    if (displayLanguage.startsWith ("ja") || displayLanguage.startsWithIgnoreCase ("japanese"))
+        return &japaneseFamilies;
+
+    return nullptr;
+}
+
+juce::Path pillPath (juce::Rectangle<float> bounds, float cornerSize)
+{
+    juce::Path p;
+    p.addRoundedRectangle (bounds, cornerSize);
+    return p;
+}
+
+bool isHorizontalStyle (juce::Slider::SliderStyle style)
+{
+    return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
+           || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+}
+} // namespace
+
+//==============================================================================
+AppDesLookAndFeel::AppDesLookAndFeel() : AppDesLookAndFeel (juce::SystemStats::getDisplayLanguage()) {}
+
+AppDesLookAndFeel::AppDesLookAndFeel (const juce::String& displayLanguage)
+{
+    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFFF9F9F9));
+    setColour (juce::PopupMenu::textColourId, juce::Colour (0xFFFFFFFF));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFFA6DBFF));
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xFFFFFFFF));
+    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0x00C315FF)); // fully transparent
+    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xFFF5F5F5));
+    setColour (juce::ComboBox::textColourId, juce::Colour (0xFFFFFFFF));
+    setColour (juce::ComboBox::outlineColourId, DisplayColours::outlineGrey);
+    setColour (juce::ComboBox::buttonColourId, juce::Colour (0x00C315FF)); // fully transparent
+    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xFFFFFFFF));
+    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xFFFF00FF));
+
+    // Looking up the installed families costs a font scan, so only a CJK language pays for it.
+    if (familiesForLanguage (displayLanguage) != nullptr)
+        applyDisplayLanguage (juce::LookAndFeel::getDefaultLookAndFeel(),
+                              displayLanguage,
+                              juce::Font::findAllTypefaceNames());
+}
+
+AppDesLookAndFeel::~AppDesLookAndFeel() = default;
+
+//==============================================================================
+juce::String AppDesLookAndFeel::cjkFamilyFor (const juce::String& displayLanguage,
+                                              const juce::StringArray& installedFamilies)
+{
+    const auto* candidates = familiesForLanguage (displayLanguage);
+
+    if (candidates == nullptr)
+        return {};
+
+    for (const auto& family : *candidates)
+        if (installedFamilies.contains (family, true))
+            return family;
+
+    return {};
+}
+
+juce::String AppDesLookAndFeel::applyDisplayLanguage (juce::LookAndFeel& target,
+                                                      const juce::String& displayLanguage,
+                                                      const juce::StringArray& installedFamilies)
+{
+    const auto family = cjkFamilyFor (displayLanguage, installedFamilies);
+
+    if (family.isNotEmpty())
+        target.setDefaultSansSerifTypefaceName (family);
+
+    return family;
+}
+
+//==============================================================================
+void AppDesLookAndFeel::paintPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.fillAll (juce::Colours::black);
+    g.setColour (outlineGrey());
+    g.drawRect (0, 0, width, height, 1);
+}
+
+void AppDesLookAndFeel::paintPopupMenuItem (juce::Graphics& g,
+                                            const juce::Rectangle<int>& area,
+                                            bool isSeparator,
+                                            bool isHighlighted,
+                                            const juce::String& text)
+{
+    if (isSeparator)
+    {
+        // One grey line across the middle of the row, indented on both sides.
+        auto r = area.reduced (popupSeparatorIndent, 0);
+        const auto h = r.getHeight();
+        const auto k = juce::jmax (0, juce::jmin (h, h / 2 - 1));
+        g.setColour (outlineGrey());
+        g.fillRect (r.getX(), r.getY() + k, r.getWidth(), juce::jmin (1, h - k));
+        return;
+    }
+
+    if (isHighlighted)
+    {
+        g.setColour (outlineGrey());
+        g.fillRect (area);
+    }
+
+    g.setColour (juce::Colours::white);
+    g.setFont (popupMenuFont());
+    g.drawText (text, area.reduced (popupTextIndent, 0), juce::Justification::centredLeft, true);
+}
+
+juce::Font AppDesLookAndFeel::popupMenuFont()
+{
+    return juce::Font (popupFontHeight);
+}
+
+//==============================================================================
+void AppDesLookAndFeel::drawButtonBackground (juce::Graphics& g,
+                                              juce::Button& button,
+                                              const juce::Colour& backgroundColour,
+                                              bool,
+                                              bool)
+{
+    const auto w = juce::jmax (0.0f, (float) button.getWidth() - 2.0f * buttonInset);
+    const auto h = juce::jmax (0.0f, (float) button.getHeight() - 2.0f * buttonInset);
+    const auto pill = pillPath ({ buttonInset, buttonInset, w, h }, h / 2.0f);
+
+    g.setColour (backgroundColour);
+    g.fillPath (pill);
+
+    g.setColour (outlineGrey());
+    g.strokePath (pill,
+                  juce::PathStrokeType (buttonOutlineThickness,
+                                        juce::PathStrokeType::mitered,
+                                        juce::PathStrokeType::butt));
+}
+
+juce::Font AppDesLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+{
+    return textButtonFont;
+}
+
+void AppDesLookAndFeel::drawToggleButton (juce::Graphics& g,
+                                          juce::ToggleButton& button,
+                                          bool shouldDrawButtonAsHighlighted,
+                                          bool shouldDrawButtonAsDown)
+{
+    const auto width = button.getWidth();
+    const auto height = button.getHeight();
+    const auto fontSize = juce::jmin (0.75f * (float) height, 15.0f);
+
+    // The box is square and as tall as the caption's font.
+    drawTickBox (g,
+                 button,
+                 4.0f,
+                 ((float) height - fontSize) / 2.0f,
+                 fontSize,
+                 fontSize,
+                 button.getToggleState(),
+                 button.isEnabled(),
+                 shouldDrawButtonAsHighlighted,
+                 shouldDrawButtonAsDown);
+
+    g.setColour (button.findColour (juce::ToggleButton::textColourId));
+    g.setFont (fontSize);
+
+    if (! button.isEnabled())
+        g.setOpacity (0.5f);
+
+    const auto textLeft = juce::roundToInt (fontSize) + 10;
+    const auto textWidth = juce::jmax (0, juce::jmax (0, width - textLeft) - 2);
+    g.drawFittedText (button.getButtonText(), textLeft, 0, textWidth, height, juce::Justification::centredLeft, 10);
+}
+
+void AppDesLookAndFeel::drawTickBox (juce::Graphics& g,
+                                     juce::Component&,
+                                     float x,
+                                     float y,
+                                     float w,
+                                     float h,
+                                     bool ticked,
+                                     bool,
+                                     bool,
+                                     bool)
+{
+    const juce::Rectangle<float> box (x, y, w, h);
+
+    g.setColour (tickBoxFill);
+    g.fillRect (box);
+
+    g.setColour (outlineGrey());
+    g.drawRect (box, 0.6f);
+
+    if (ticked)
+    {
+        const auto tick = getTickShape (0.75f);
+        const juce::Rectangle<float> target (x + 2.0f, y + 3.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 6.0f));
+
+        g.setColour (tickColour);
+        g.fillPath (tick, tick.getTransformToScaleToFit (target, false));
+    }
+}
+
+//==============================================================================
+void AppDesLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    const juce::Rectangle<float> bounds (0.5f,
+                                         0.5f,
+                                         juce::jmax (0.0f, (float) width - 1.0f),
+                                         juce::jmax (0.0f, (float) height - 1.0f));
+
+    g.setColour (editor.findColour (juce::TextEditor::backgroundColourId));
+    g.fillPath (pillPath (bounds, (float) height / 2.0f));
+}
+
+void AppDesLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    if (! editor.isEnabled())
+        return;
+
+    const juce::Rectangle<float> bounds (0.5f,
+                                         0.5f,
+                                         juce::jmax (0.0f, (float) width - 1.0f),
+                                         juce::jmax (0.0f, (float) height - 1.0f));
+
+    g.setColour (outlineGrey());
+    g.strokePath (pillPath (bounds, (float) height / 2.0f), juce::PathStrokeType (fieldOutlineThickness));
+}
+
+//==============================================================================
+void AppDesLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    paintPopupMenuBackground (g, width, height);
+}
+
+void AppDesLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
+                                           const juce::Rectangle<int>& area,
+                                           bool isSeparator,
+                                           bool,
+                                           bool isHighlighted,
+                                           bool,
+                                           bool,
+                                           const juce::String& text,
+                                           const juce::String&,
+                                           const juce::Drawable*,
+                                           const juce::Colour*)
+{
+    paintPopupMenuItem (g, area, isSeparator, isHighlighted, text);
+}
+
+juce::Font AppDesLookAndFeel::getPopupMenuFont()
+{
+    return popupMenuFont();
+}
+
+juce::Component* AppDesLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
+{
+    return options.getParentComponent();
+}
+
+//==============================================================================
+void AppDesLookAndFeel::drawComboBox (juce::Graphics& g,
+                                      int width,
+                                      int height,
+                                      bool,
+                                      int,
+                                      int,
+                                      int,
+                                      int,
+                                      juce::ComboBox& box)
+{
+    const juce::Rectangle<float> bounds (0.5f,
+                                         0.5f,
+                                         juce::jmax (0.0f, (float) width - 1.0f),
+                                         juce::jmax (0.0f, (float) height - 1.0f));
+    const auto pill = pillPath (bounds, (float) height / 2.0f);
+
+    g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
+    g.fillPath (pill);
+
+    g.setColour (outlineGrey());
+    g.strokePath (pill, juce::PathStrokeType (fieldOutlineThickness));
+}
+
+void AppDesLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2), juce::jmax (0, box.getHeight() - 2));
+    label.setFont (juce::Font (14.0f));
+    label.setJustificationType (juce::Justification::centred);
+}
+
+juce::PopupMenu::Options AppDesLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    // The menu becomes a child of the window's top-level component instead of a window of its own.
+    return LookAndFeel_V2::getOptionsForComboBoxPopupMenu (box, label)
+        .withParentComponent (box.getTopLevelComponent());
+}
+
+//==============================================================================
+void AppDesLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    const auto w = (float) label.getWidth();
+    const auto h = (float) label.getHeight();
+    const auto inner = label.getLocalBounds().toFloat().reduced (0.5f);
+    const auto pill = pillPath (inner, h / 2.0f);
+
+    g.setColour (label.findColour (juce::Label::backgroundColourId));
+    g.fillPath (pill);
+    g.setColour (label.findColour (juce::Label::outlineColourId));
+    g.strokePath (pill, juce::PathStrokeType (1.0f));
+
+    if (label.isBeingEdited())
+        return;
+
+    const auto alpha = label.isEnabled() ? 1.0f : 0.5f;
+    const auto font = label.getFont();
+    const auto textWidth = juce::jmax (0.0f, w - 1.0f);
+    const auto textHeight = juce::jmax (0.0f, h - 1.0f);
+    const auto maxLines = juce::jmax (1, (int) (textHeight / font.getHeight()));
+
+    g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+    g.setFont (font);
+    g.drawFittedText (label.getText(),
+                      juce::Rectangle<int> (0, 0, juce::roundToInt (textWidth), juce::roundToInt (textHeight)),
+                      label.getJustificationType(),
+                      maxLines,
+                      label.getMinimumHorizontalScale());
+}
+
+//==============================================================================
+void AppDesLookAndFeel::drawLinearSlider (juce::Graphics& g,
+                                          int x,
+                                          int y,
+                                          int width,
+                                          int height,
+                                          float sliderPos,
+                                          float,
+                                          float,
+                                          juce::Slider::SliderStyle,
+                                          juce::Slider& slider)
+{
+    const auto horizontal = isHorizontalStyle (slider.getSliderStyle());
+    const auto fx = (float) x;
+    const auto fy = (float) y;
+    const auto fw = (float) width;
+    const auto fh = (float) height;
+
+    const auto trackWidth = juce::jmin (3.0f, 0.25f * (horizontal ? fh : fw));
+    const auto start = horizontal ? juce::Point<float> (fx, fy + fh / 2.0f) : juce::Point<float> (fx + fw / 2.0f, fy + fh);
+    const auto end = horizontal ? juce::Point<float> (fx + fw, fy + fh / 2.0f) : juce::Point<float> (fx + fw / 2.0f, fy);
+
+    juce::Path track;
+    track.startNewSubPath (start);
+    track.lineTo (end);
+    g.setColour (outlineGrey());
+    g.strokePath (track, juce::PathStrokeType (trackWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    // Five scale ticks at 0, 1/4, 1/2, 3/4 and the whole of the way from start to end, below a
+    // horizontal track or to the right of a vertical one.
+    g.setColour (juce::Colours::black);
+
+    for (int i = 0; i <= 4; ++i)
+    {
+        const auto tick = start + (end - start) * ((float) i / 4.0f);
+
+        if (horizontal)
+            g.fillRect (juce::Rectangle<float> (tick.x, tick.y + sliderTickOffset, 1.0f, sliderTickLength));
+        else
+            g.fillRect (juce::Rectangle<float> (tick.x + sliderTickOffset, tick.y, sliderTickLength, 1.0f));
+    }
+
+    // The thumb: a pointer 10 wide whose tip reaches 6 past the track line.
+    const auto k = horizontal ? juce::Point<float> (sliderPos, fy + fh / 2.0f)
+                              : juce::Point<float> (fx + fw / 2.0f, sliderPos);
+    juce::Path thumb;
+
+    if (horizontal)
+    {
+        thumb.startNewSubPath (k.x, k.y + thumbTipDepth);
+        thumb.lineTo (k.x - thumbHalfWidth, k.y);
+        thumb.lineTo (k.x - thumbHalfWidth, k.y - thumbBackDepth);
+        thumb.lineTo (k.x + thumbHalfWidth, k.y - thumbBackDepth);
+        thumb.lineTo (k.x + thumbHalfWidth, k.y);
+    }
+    else
+    {
+        thumb.startNewSubPath (k.x + thumbTipDepth, k.y);
+        thumb.lineTo (k.x, k.y - thumbHalfWidth);
+        thumb.lineTo (k.x - thumbBackDepth, k.y - thumbHalfWidth);
+        thumb.lineTo (k.x - thumbBackDepth, k.y + thumbHalfWidth);
+        thumb.lineTo (k.x, k.y + thumbHalfWidth);
+    }
+
+    thumb.closeSubPath();
+
+    g.setColour (sliderThumbFill);
+    g.fillPath (thumb);
+    g.setColour (sliderThumbOutline);
+    g.strokePath (thumb, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+}
+
+void AppDesLookAndFeel::drawRotarySlider (juce::Graphics& g,
+                                          int x,
+                                          int y,
+                                          int width,
+                                          int height,
+                                          float sliderPosProportional,
+                                          float rotaryStartAngle,
+                                          float rotaryEndAngle,
+                                          juce::Slider& slider)
+{
+    const juce::Rectangle<float> bounds ((float) x + rotaryMargin,
+                                         (float) y + rotaryMargin,
+                                         juce::jmax (0.0f, (float) width - 2.0f * rotaryMargin),
+                                         juce::jmax (0.0f, (float) height - 2.0f * rotaryMargin));
+    const auto centre = bounds.getCentre();
+    const auto radius = juce::jmin (bounds.getWidth(), bounds.getHeight()) / rotaryRadiusDivisor;
+    const auto toAngle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
+    const juce::PathStrokeType arcStroke (rotaryTrackThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+
+    juce::Path background;
+    background.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
+    g.setColour (rotaryTrack);
+    g.strokePath (background, arcStroke);
+
+    if (! slider.isEnabled())
+        return;
+
+    juce::Path value;
+    value.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStartAngle, toAngle, true);
+    g.setColour (slider.findColour (juce::Slider::rotarySliderFillColourId));
+    g.strokePath (value,
+                  juce::PathStrokeType (rotaryValueThickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    // Angles run clockwise from twelve o'clock, hence the quarter turn back for cos and sin.
+    const juce::Point<float> thumb (centre.x + radius * std::cos (toAngle - juce::MathConstants<float>::halfPi),
+                                    centre.y + radius * std::sin (toAngle - juce::MathConstants<float>::halfPi));
+    g.setColour (DisplayColours::spectrumBackground);
+    g.fillEllipse (juce::Rectangle<float> (rotaryDotDiameter, rotaryDotDiameter).withCentre (thumb));
+}
