@@ -188,14 +188,6 @@ public:
     }
 
 private:
-    /** Four lanes in one vector register. */
-    using Lanes4 = float __attribute__ ((vector_size (16)));
-    using Slots4 = int __attribute__ ((vector_size (16)));
-
-    /** At most eight vectors of lanes side by side: enough independent sums to keep the adder
-        busy, few enough to stay in registers. */
-    static constexpr int maxVectors = 8;
-
     void sumBelow (int slot) noexcept
     {
         prefixSum = 0.0f;
@@ -210,6 +202,7 @@ private:
         firstSlot + j up to 127, in order; the totals go to totals[j]. */
     static void foldLanes (const float* run, int firstSlot, const float* initial, int n, float* totals) noexcept
     {
+#if defined(__GNUC__)
         for (int group = 0; group < n; group += 4 * maxVectors)
         {
             const auto lanes = std::min (4 * maxVectors, n - group);
@@ -227,7 +220,28 @@ private:
                 default: foldGroup<8> (run, base, initial + group, lanes, totals + group); break;
             }
         }
+#else
+        // Without GCC's vector extensions: each lane on its own, in the same order.
+        for (int j = 0; j < n; ++j)
+        {
+            auto sum = initial[j];
+
+            for (int m = firstSlot + j; m < size; ++m)
+                sum += run[m];
+
+            totals[j] = sum;
+        }
+#endif
     }
+
+#if defined(__GNUC__)
+    /** Four lanes in one vector register (GCC and Clang vector extensions). */
+    using Lanes4 = float __attribute__ ((vector_size (16)));
+    using Slots4 = int __attribute__ ((vector_size (16)));
+
+    /** At most eight vectors of lanes side by side: enough independent sums to keep the adder
+        busy, few enough to stay in registers. */
+    static constexpr int maxVectors = 8;
 
     /** One group of up to 4 x vectors lanes; lane j starts at slot base + j. Before its start a
         lane adds 0, which leaves a sum of squares exactly as it is, so every slot is one masked
@@ -267,6 +281,7 @@ private:
         for (int j = 0; j < lanes; ++j)
             totals[j] = acc[static_cast<size_t> (j / 4)][j % 4];
     }
+#endif
 
     std::array<float, size> values {}, squares {};
     float prefixSum = 0.0f; ///< squares[0] + ... + squares[prefixSlot - 1], in order
