@@ -1,0 +1,56 @@
+#include "displays/AtomicTextMeter.h"
+
+#include "displays/MeterColours.h"
+#include "editor/AppDesLookAndFeel.h"
+
+#include <cmath>
+
+namespace Gui
+{
+namespace
+{
+    constexpr float floorDb = -100.0f;
+
+    /** Levels beyond this are shown as this: far past anything audible, and well inside the
+        range of a 64-bit integer. */
+    constexpr double largestShownDb = 1.0e12;
+} // namespace
+
+AtomicTextMeter::AtomicTextMeter (std::function<float()> source) : valueSource (std::move (source))
+{
+    startTimer (refreshIntervalMs);
+}
+
+AtomicTextMeter::~AtomicTextMeter()
+{
+    stopTimer();
+    valueSource = nullptr;
+}
+
+void AtomicTextMeter::timerCallback()
+{
+    repaint();
+}
+
+juce::String AtomicTextMeter::textFor (float valueDb)
+{
+    if (std::isnan (valueDb))
+        return juce::String (static_cast<int> (floorDb));
+
+    // std::round takes halves away from zero; -0.4 gives -0, written as 0.
+    const auto rounded = juce::jlimit (-largestShownDb, largestShownDb, std::round (static_cast<double> (valueDb)));
+    return juce::String (static_cast<juce::int64> (rounded));
+}
+
+void AtomicTextMeter::paint (juce::Graphics& g)
+{
+    value = valueSource();
+
+    if (auto* appLookAndFeel = dynamic_cast<AppDesLookAndFeel*> (&getLookAndFeel()))
+        g.setFont (appLookAndFeel->readoutFont);
+
+    // A NaN is not at or above 0 dB.
+    g.setColour (value >= 0.0f ? MeterColours::readoutTextHot : MeterColours::readoutTextNormal);
+    g.drawText (textFor (value), getLocalBounds(), juce::Justification::centredBottom, true);
+}
+} // namespace Gui

@@ -1,0 +1,146 @@
+#include "displays/HorizontalMeter.h"
+
+#include "displays/MeterColours.h"
+
+#include <cmath>
+#include <limits>
+
+namespace Gui
+{
+namespace
+{
+    /** One-pole smoothing coefficient for a time constant at the meter's paint rate:
+        c = 1 - exp (-(1 / rate) / tau). */
+    double coefficientFor (double timeConstantSeconds)
+    {
+        return 1.0 - std::exp (-(1.0 / HorizontalMeter::refreshRateHz) / timeConstantSeconds);
+    }
+
+    constexpr float margin = 2.0f; // between the component's edge and the bar's background
+    constexpr float cornerSize = 3.0f;
+    constexpr float minimumBarHeight = 6.0f; // the bar's height at the floor
+    constexpr float rangeDb = 106.0f; // -100 dB to +6 dB
+    constexpr float peakFontHeight = 12.0f;
+    constexpr int peakTextRaise = 4; // the peak number sits this far above the bottom edge
+
+    /** A reading as the smoothing takes it: a NaN counts as the floor, and infinities are held
+        at the largest finite float, so that one bad reading cannot leave the meter NaN for good. */
+    float sanitise (float reading) noexcept
+    {
+        if (std::isnan (reading))
+            return HorizontalMeter::floorDb;
+
+        constexpr auto largest = std::numeric_limits<float>::max();
+        return juce::jlimit (-largest, largest, reading);
+    }
+} // namespace
+
+HorizontalMeter::HorizontalMeter (std::function<float()> source, bool shouldOverlay, bool shouldHideBar, bool shouldShowPeakText)
+    : valueSource (std::move (source)),
+      attackCoeff (coefficientFor (attackSeconds)),
+      releaseCoeff (coefficientFor (releaseSeconds)),
+      peakReleaseCoeff (coefficientFor (peakReleaseSeconds)),
+      overlay (shouldOverlay),
+      barHidden (shouldHideBar),
+      showPeakText (shouldShowPeakText)
+{
+    // Gradients for the size the meter has now, so that no paint meets an empty gradient.
+    rebuildGradients();
+
+    // 1000 / 60 in whole milliseconds: 16 ms.
+    startTimer (1000 / refreshRateHz);
+}
+
+HorizontalMeter::~HorizontalMeter()
+{
+    stopTimer();
+    valueSource = nullptr;
+}
+
+void HorizontalMeter::timerCallback()
+{
+    repaint();
+}
+
+float HorizontalMeter::stepTowards (float current, float target, double coefficient) noexcept
+{
+    return static_cast<float> (static_cast<double> (current) + (static_cast<double> (target) - static_cast<double> (current)) * coefficient);
+}
+
+float HorizontalMeter::barHeightFor (int componentHeight, float levelDb) noexcept
+{
+    const auto fullHeight = static_cast<float> (juce::jmax (0, componentHeight - 4));
+
+    // The bar covers -100 dB (6 pixels) to +6 dB (the full height); components of 5 pixels or
+    // less would give negative heights for very loud levels, hence the lower limit.
+    const auto height = static_cast<float> (componentHeight) - minimumBarHeight;
+    const auto b = height * (levelDb - floorDb) / rangeDb + minimumBarHeight;
+
+    return juce::jlimit (0.0f, fullHeight, b);
+}
+
+void HorizontalMeter::paint (juce::Graphics& g)
+{
+    const auto reading = sanitise (valueSource());
+
+    // Fast attack while rising, slower release while falling; one step per paint.
+    level = stepTowards (level, reading, reading > level ? attackCoeff : releaseCoeff);
+
+    // The peak follows the level up at once and decays towards it.
+    peak = level > peak ? level : stepTowards (peak, level, peakReleaseCoeff);
+
+    if (++paintCount >= paintsPerPeakSample)
+    {
+        paintCount = 0;
+        shownPeak = peak;
+    }
+
+    const auto width = static_cast<float> (juce::jmax (0, getWidth() - 4));
+    const auto fullHeight = static_cast<float> (juce::jmax (0, getHeight() - 4));
+
+    if (! barHidden)
+    {
+        g.setColour (MeterColours::barBackground);
+        g.fillRoundedRectangle (margin, margin, width, fullHeight, cornerSize);
+
+        const auto b = barHeightFor (getHeight(), level);
+        const auto top = fullHeight + margin - b;
+
+        g.setGradientFill (barGradient);
+        g.fillRoundedRectangle (margin, top, width, b, cornerSize);
+
+        if (overlay)
+        {
+            g.setGradientFill (overlayGradient);
+            g.fillRoundedRectangle (margin, top, width, b, cornerSize);
+        }
+    }
+
+    g.setColour (shownPeak >= 0.0f ? MeterColours::peakTextHot : MeterColours::peakTextNormal);
+
+    if (showPeakText)
+    {
+        g.setFont (peakFontHeight);
+        g.drawText (juce::String (shownPeak, 1),
+                    juce::Rectangle<int> (0, -peakTextRaise, getWidth(), getHeight()),
+                    juce::Justification::centredBottom,
+                    true);
+    }
+}
+
+void HorizontalMeter::resized()
+{
+    rebuildGradients();
+}
+
+void HorizontalMeter::rebuildGradients()
+{
+    const auto bottom = static_cast<float> (getHeight());
+
+    barGradient = juce::ColourGradient (MeterColours::barBottom, 0.0f, bottom, MeterColours::barTop, 0.0f, 0.0f, false);
+    barGradient.addColour (0.5, MeterColours::barMiddle);
+
+    overlayGradient = juce::ColourGradient (MeterColours::overlayBottom, 0.0f, bottom, MeterColours::overlayTop, 0.0f, 0.0f, false);
+    overlayGradient.addColour (0.5, MeterColours::overlayMiddle);
+}
+} // namespace Gui
