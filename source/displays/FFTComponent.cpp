@@ -52,8 +52,8 @@ float timeForItem (const std::array<float, n>& times, float value) noexcept
 }
 
 /** Magnitudes of complex bins (interleaved real and imaginary parts), computed in double
-    precision like std::abs: exact to the last bit of the float result, and no overflow or
-    underflow for any float input. Two bins at a time where SSE2 is available. */
+    precision as glibc's hypotf computes std::abs of a float complex: the squares are exact, and no
+    float input overflows or underflows. Two bins at a time where SSE2 is available. */
 void computeMagnitudes (const float* bins, float* magnitudes, int count) noexcept
 {
     int k = 0;
@@ -503,7 +503,7 @@ void FFTComponent::analyseView (int view, float pull, float weight, float attack
         work[k] *= windowGain;
 
     // Magnitudes of bins 0 to N/2 from the real transform (the upper half mirrors the lower); bin
-    // N/2 + 1 mirrors bin N/2 - 1. Computed in double precision, like std::abs, without overflow.
+    // N/2 + 1 mirrors bin N/2 - 1.
     fft->performRealOnlyForwardTransform (work, true);
     auto* mags = magnitudes.data();
     computeMagnitudes (work, mags, half + 1);
