@@ -59,7 +59,7 @@ class EditorNearMinimumSize : public ::testing::TestWithParam<NearMinimumCase>
 {
 };
 
-TEST_P (EditorNearMinimumSize, OpensWithEveryWidgetAndPaints)
+TEST_P (EditorNearMinimumSize, OpensCompactWithEveryWidgetAndPaints)
 {
     const auto& c = GetParam();
     auto processor = makeProcessor();
@@ -84,10 +84,13 @@ TEST_P (EditorNearMinimumSize, OpensWithEveryWidgetAndPaints)
     for (const auto* box : { editor->approachBox.get(), editor->enableFcBox.get(), editor->bypassBox.get(), editor->regulateBox.get() })
         ASSERT_NE (box, nullptr);
 
-    EXPECT_GE (editor->getWidth(), 760);
-    EXPECT_LE (editor->getWidth(), 763);
-    EXPECT_GE (editor->getHeight(), 650);
-    EXPECT_LE (editor->getHeight(), 652);
+    // The window snaps back to the compact size and layout, and remembers the compact size.
+    EXPECT_EQ (editor->getWidth(), 760);
+    EXPECT_EQ (editor->getHeight(), 650);
+    EXPECT_EQ (normalised (*processor, "windowWidth"), 0.0f);
+    EXPECT_EQ (normalised (*processor, "windowHeight"), 0.0f);
+    EXPECT_EQ (editor->inputCaption.getBounds(), juce::Rectangle<int> (50, 100, 80, 110));
+    EXPECT_EQ (editor->feedbackKnob->slider.getBounds(), juce::Rectangle<int> (140, 465, 100, 100));
 
     juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
     juce::Graphics g (image);
