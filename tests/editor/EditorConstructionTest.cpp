@@ -21,6 +21,8 @@ struct WindowSizeCase
     int expectedWidth, expectedHeight;
 };
 
+void PrintTo (const WindowSizeCase& c, std::ostream* os) { *os << c.name; }
+
 class EditorWindowSize : public ::testing::TestWithParam<WindowSizeCase>
 {
 };
@@ -54,6 +56,8 @@ struct NearMinimumCase
 {
     int width, height;
 };
+
+void PrintTo (const NearMinimumCase& c, std::ostream* os) { *os << c.width << " by " << c.height; }
 
 class EditorNearMinimumSize : public ::testing::TestWithParam<NearMinimumCase>
 {
@@ -114,6 +118,8 @@ struct InitialViewCase
     float lissajous, polarSample, polarLevel, spectrum; // normalised view parameters
     int expectedView; // 0 Lissajous, 1 polar sample, 2 polar level, 3 spectrum, -1 none
 };
+
+void PrintTo (const InitialViewCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorInitialView : public ::testing::TestWithParam<InitialViewCase>
 {
@@ -279,6 +285,8 @@ struct SavedSpectrumCase
     int expectedOrder;
     int expectedWindow;
 };
+
+void PrintTo (const SavedSpectrumCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorReopening : public ::testing::TestWithParam<SavedSpectrumCase>
 {

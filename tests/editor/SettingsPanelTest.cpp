@@ -29,6 +29,8 @@ struct FftHandlerCase
     int expectedWindow;
 };
 
+void PrintTo (const FftHandlerCase& c, std::ostream* os) { *os << c.name; }
+
 class SettingsFftHandlers : public SettingsPanel, public ::testing::WithParamInterface<FftHandlerCase>
 {
 };
@@ -94,6 +96,8 @@ struct SmoothingCase
     int itemId; // 0: nothing selected
     float expectedSeconds;
 };
+
+void PrintTo (const SmoothingCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsSmoothingHandlers : public SettingsPanel, public ::testing::WithParamInterface<SmoothingCase>
 {
@@ -161,6 +165,8 @@ struct BoxCase
     const char* parameterId;
     std::vector<const char*> items;
 };
+
+void PrintTo (const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<const char*> smoothingItems { "0.20", "0.30", "0.40", "0.50", "0.60", "0.65", "0.70", "0.75", "0.80", "0.85", "0.90", "1.00" };
 
