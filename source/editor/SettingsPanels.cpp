@@ -251,8 +251,8 @@ void SorvanePluginAudioProcessorEditor::setUpInfoPanel()
     setUpInfoLabel (*this, aboutSpare1Label, {});
     setUpInfoLabel (*this, aboutSpare2Label, {});
     setUpInfoLabel (*this, productsIntroLabel, "Thank you for listening with Sorvane.\n\nHave a look at our other products:");
-    setUpInfoLabel (*this, productLine1Label, "- Sorvane Pocket, our mobile app\n  Download it for:");
-    setUpInfoLabel (*this, productLine2Label, "- Sorvane Meter, a loudness meter for the desktop");
+    setUpInfoLabel (*this, productLine1Label, "- Sorvane Pocket for phones\n  Download it for:");
+    setUpInfoLabel (*this, productLine2Label, "- Sorvane Gauge, a loudness meter for the desktop");
 
     for (auto* label : { &productsIntroLabel, &productLine1Label, &productLine2Label })
         label->setFont (juce::Font (18.0f));

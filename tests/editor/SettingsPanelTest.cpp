@@ -327,6 +327,16 @@ TEST_F (SettingsPanel, InfoLinksOpenHttpsPagesOfOneDomain)
         EXPECT_EQ (url.getDomain(), "example.com");
         EXPECT_FALSE (link->getButtonText().isEmpty());
         EXPECT_EQ (link->findColour (juce::HyperlinkButton::textColourId), juce::Colour (0xFFADD8E6));
+
+        // The links' font is not shrunk to fit, so each text must fit its button at 760 by 650.
+        EXPECT_LE (juce::Font (18.0f).getStringWidthFloat (link->getButtonText()), static_cast<float> (link->getWidth())) << link->getButtonText();
+    }
+
+    // The product lines' first lines fit their label without wrapping.
+    for (auto* label : { &editor->productLine1Label, &editor->productsIntroLabel })
+    {
+        const auto firstLine = label->getText().upToFirstOccurrenceOf ("\n", false, false);
+        EXPECT_LE (juce::Font (18.0f).getStringWidthFloat (firstLine), static_cast<float> (label->getWidth())) << firstLine;
     }
 
     for (auto* bullet : { &editor->aboutBullet1Label, &editor->aboutBullet2Label, &editor->aboutBullet3Label })
