@@ -472,7 +472,7 @@ class Application:
         """The editor area of the window, as an Image; the PPM stays in the working directory."""
         self.shots += 1
         path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
-        self.environment.run(["import", "-silent", "-window", self.window, "ppm:" + path])
+        self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
         whole = Image.read_ppm(path)
         left, top, right, bottom = Application.FRAME
         return whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
