@@ -357,8 +357,16 @@ class Application:
     def start(self, expected_size=None):
         env = dict(self.environment.env)
         env["HOME"] = self.home
-        self.process = self.environment.processes.start([self.binary], self.log_path, env=env)
-        self.window = wait_until(30, self.find_window, 0.2)
+
+        # A window that does not appear within 30 s gets one more try with a new process.
+        for attempt in (1, 2):
+            self.process = self.environment.processes.start([self.binary], self.log_path, env=env)
+            self.window = wait_until(30, self.find_window, 0.2)
+            if self.window or attempt == 2:
+                break
+            log("   %s: no window after 30 s, starting the application once more%s" % (self.name, self.log_tail()))
+            self.environment.processes.stop(self.process)
+
         expect(self.window, "%s: no window named %s appeared within 30 s%s" % (self.name, APP_NAME, self.log_tail()))
         ports = wait_until(20, lambda: "%s:out_2" % APP_NAME in self.environment.jack_ports())
         expect(ports, "%s: the application did not open its JACK ports%s" % (self.name, self.log_tail()))
@@ -468,14 +476,23 @@ class Application:
 
     # -- screenshots
 
-    def screenshot(self, label):
-        """The editor area of the window, as an Image; the PPM stays in the working directory."""
+    def screenshot(self, label, settle=True):
+        """The editor area of the window, as an Image; the PPM stays in the working directory.
+        With settle, pictures are taken until two in a row are alike (at most four), so that a
+        repaint still pending does not count."""
         self.shots += 1
         path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
-        self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
-        whole = Image.read_ppm(path)
         left, top, right, bottom = Application.FRAME
-        return whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
+        previous = None
+        for _ in range(4 if settle else 1):
+            self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
+            whole = Image.read_ppm(path)
+            image = whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
+            if previous is not None and previous.data == image.data:
+                break
+            previous = image
+            time.sleep(0.2)
+        return image
 
 
 # ---------------------------------------------------------------------------------------------
@@ -759,7 +776,7 @@ def take_screenshots(environment, processes, binary, home, widths, out_dir):
             app.click(centre(layout.tabs()[index]))
             app.park_pointer(layout)
             time.sleep(1.0)
-            image = app.screenshot("%dx%d-%s" % (size[0], size[1], tab))
+            image = app.screenshot("%dx%d-%s" % (size[0], size[1], tab), settle=False)
             path = os.path.join(out_dir, "%dx%d-%d-%s.png" % (size[0], size[1], index + 1,
                                                                 tab.lower().replace(" ", "-")))
             image.write_png(path)
