@@ -7,4 +7,4 @@
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone and
 # sorvane_offline. Set SORVANE_E2E_KEEP=1 to keep the screenshots and logs.
 set -eu
-exec python3 "$(dirname "$0")/editor_e2e.py" check "$@"
+exec python3 -B "$(dirname "$0")/editor_e2e.py" check "$@"

@@ -10,4 +10,4 @@ if [ $# -lt 1 ]; then
     echo "usage: $0 <output directory> [build directory]"
     exit 2
 fi
-exec python3 "$(dirname "$0")/editor_e2e.py" screenshots "$@"
+exec python3 -B "$(dirname "$0")/editor_e2e.py" screenshots "$@"
