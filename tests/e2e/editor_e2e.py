@@ -229,6 +229,10 @@ class Layout:
         """A point inside the editor's corner resizer (18 by 18 at the bottom right)."""
         return (self.width - 6, self.height - 6)
 
+    def wordmark(self):
+        """Where paint draws the wordmark: 7 % of its 1920 by 389 pixels, centred, 10 px from the top."""
+        return (int((self.width - 0.07 * 1920) * 0.5), 10, int(0.07 * 1920), int(0.07 * 389))
+
     def meters(self):
         """The two meter columns with their scales and read-outs, as the compact layout has them."""
         return [(26, 178, 84, 245), (650, 178, 84, 245)]
@@ -554,6 +558,25 @@ def expect_button_on(image, on_rect, off_rect, on_name, off_name, when):
            % (when, on_name, off_name, on, off))
 
 
+def expect_wordmark(image, layout, when):
+    """The white wordmark shows where paint puts it, and nothing as bright lies just beside it."""
+    x, y, w, h = layout.wordmark()
+    inside = bright_pixels(image, (x, y, w, h))
+    beside = bright_pixels(image, (x - 60, y, 50, h)) + bright_pixels(image, (x + w + 10, y, 50, h))
+    expect(inside >= 100 and beside == 0, "%s: the wordmark is not at %s (%d white pixels there, %d beside it)"
+           % (when, (x, y, w, h), inside, beside))
+
+
+def compact_meters_like(reference, image, layout, when):
+    """The meters, scales and read-outs are back at their compact places: their columns look as
+    in a screenshot taken at 760 by 650 before any other size (the proportional layout at 760
+    by 650 places the output scale elsewhere)."""
+    for rect in layout.meters():
+        changed = changed_pixels(reference, image, rect)
+        expect(changed == 0, "%s: the meter column at %s differs from the compact layout's (%d pixels)"
+               % (when, rect, changed))
+
+
 def check_run_1(environment, tool, binary, home, widths):
     log("== Run 1: tabs, a preset, RMS, Ctrl-click, dragging the corner, close")
     settings = write_settings(home)
@@ -564,6 +587,7 @@ def check_run_1(environment, tool, binary, home, widths):
 
     opening = app.screenshot("opening")
     expect_tab_on(opening, layout, TABS.index("Polar Level"), "on opening with the default state")
+    expect_wordmark(opening, layout, "at 760 by 650")
     log("   opens at 760 by 650 with the Polar Level tab on")
 
     # The six tabs, each clicked once.
@@ -657,6 +681,7 @@ def check_run_1(environment, tool, binary, home, widths):
     app.park_pointer(big)
     shot = app.screenshot("ctrl-1100x800")
     expect_tab_on(shot, big, TABS.index("Settings"), "at 1100 by 800")
+    expect_wordmark(shot, big, "at 1100 by 800")
     expect_button_on(shot, big.rms_button(), big.peak_button(), "RMS", "PEAK", "at 1100 by 800 (moved with the panel)")
     for name in PRESETS:
         expect(bright_pixels(shot, big.preset_button(name)) >= 10,
@@ -667,6 +692,7 @@ def check_run_1(environment, tool, binary, home, widths):
     shot = app.screenshot("ctrl-760x650")
     expect_tab_on(shot, layout, TABS.index("Settings"), "back at 760 by 650")
     expect_button_on(shot, layout.rms_button(), layout.peak_button(), "RMS", "PEAK", "back at 760 by 650")
+    compact_meters_like(shots[0], shot, layout, "after the Ctrl-click back to 760 by 650")
     app.click(layout.free_spot())
     app.expect_size(MIN_SIZE, "after a click without Ctrl")
     log("   Ctrl-click: 760 by 650 -> 1100 by 800 -> 760 by 650; a plain click keeps the size")
@@ -684,6 +710,9 @@ def check_run_1(environment, tool, binary, home, widths):
     app.expect_size(MIN_SIZE, "after dragging the corner to 763 by 651 (the snap zone)")
     shot = app.screenshot("drag-snap")
     expect_tab_on(shot, layout, TABS.index("Lissajous"), "after snapping to 760 by 650")
+    compact_meters_like(shots[0], shot, layout, "after snapping to 760 by 650")
+    expect(changed_pixels(shots[0], shot, middle) == 0,
+           "after snapping to 760 by 650 the Lissajous view does not look as it did at 760 by 650 before")
     app.drag_corner(MIN_SIZE, 800, 400)
     app.expect_size(MAX_SIZE, "after dragging the corner out again")
     log("   dragging the corner: 1400 by 900 (the limit), 763 by 651 snaps to 760 by 650, 1400 by 900")
