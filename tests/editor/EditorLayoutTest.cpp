@@ -315,6 +315,11 @@ TEST_P (KeyGeometryTest, TabsAndHeaders)
     const auto expected = expectedTabRow (c.width, c.equalTabWidth);
     const auto tabs = editor.tabs();
 
+    // This machine's text widths, for the record (the row's figures depend on them).
+    RecordProperty ("textWidthFft", measuredTabText ("FFT"));
+    RecordProperty ("textWidthSettings", measuredTabText ("Settings"));
+    RecordProperty ("textWidthInfo", measuredTabText ("Info"));
+
     for (size_t i = 0; i < tabs.size(); ++i)
         EXPECT_EQ (tabs[i]->getBounds(), expected[i]) << tabs[i]->getButtonText();
 

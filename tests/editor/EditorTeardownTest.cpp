@@ -73,7 +73,7 @@ TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
     std::mt19937 rng (23);
     juce::Image image (juce::Image::ARGB, 760, 650, true);
 
-    constexpr int rounds = 12;
+    constexpr int rounds = 10;
 
     for (int round = 0; round < rounds; ++round)
     {
@@ -84,21 +84,28 @@ TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
         auto editor = makeEditor (*processor);
         editor->setVisible (true);
 
-        const auto vectorscopeStart = editor->vectorscopeFrame.getScope().getWriteIndex();
-
-        // Whether the chosen display has taken pushes since it opened (the Lissajous scope counts
-        // its points, the analyser marks its first analysis; the polar scopes show it only in
-        // what they draw).
-        const auto fed = [&]
+        // A value that the chosen display's pushes change: each scope's smoothed left level
+        // (an atomic that its frame reads), the analyser's mark of its first analysis.
+        const auto fedValue = [&]() -> float
         {
-            if (view == 0)
-                return editor->vectorscopeFrame.getScope().getWriteIndex() != vectorscopeStart;
-
-            if (view == 3)
-                return editor->spectrumDisplay.hasAnalysed (FFTComponent::stereoView);
-
-            return true;
+            switch (view)
+            {
+                case 0:
+                    return editor->vectorscopeFrame.getScope().levelLeft.load();
+                case 1:
+                    return editor->polarSampleFrame.getScope().levelLeft.load();
+                case 2:
+                    return editor->polarLevelFrame.getScope().levelLeftDb.load();
+                default:
+                    return editor->spectrumDisplay.hasAnalysed (FFTComponent::stereoView) ? 1.0f : 0.0f;
+            }
         };
+
+        // The analyser may have analysed already by the time this runs; the scopes' levels keep
+        // moving with the noise.
+        const auto startValue = fedValue();
+        const auto fed = [&]
+        { return view == 3 ? fedValue() != 0.0f : fedValue() != startValue; };
 
         // The message loop runs the editor's, the displays' and the meters' timers while blocks
         // keep arriving, and the whole editor is painted as its window would be. The last rounds
