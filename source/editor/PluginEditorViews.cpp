@@ -194,12 +194,9 @@ void SorvanePluginAudioProcessorEditor::setParameterByName (const juce::String& 
         if (parameter->getName (maxParameterNameLength) != name)
             continue;
 
+        // The conversion limits the value to the parameter's range and applies its skew.
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-        {
-            // Values outside the range are limited to it before normalising.
-            const auto& range = ranged->getNormalisableRange();
-            ranged->setValueNotifyingHost (ranged->convertTo0to1 (juce::jlimit (range.start, range.end, value)));
-        }
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (value));
 
         return;
     }
