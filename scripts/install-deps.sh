@@ -23,4 +23,5 @@ $SUDO apt-get install -y --no-install-recommends \
     libfftw3-dev \
     fonts-dejavu-core \
     xvfb xauth xdotool x11-utils imagemagick \
-    jackd2 jack-tools jack-capture sox
+    jackd2 jack-tools jack-capture sox \
+    python3

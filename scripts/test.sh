@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs what is needed, builds everything and runs the whole test suite:
 # the release build's tests under a virtual display, the standalone application end to end on
-# JACK's dummy backend, the engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and
-# under ThreadSanitizer, the JUCE-side thread hand-over tests under ThreadSanitizer and
-# AddressSanitizer, and a bounded fuzzing run of the processor's state restoring.
+# JACK's dummy backend, its window driven with clicks and drags and checked by screenshots, the
+# engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer,
+# the JUCE-side thread hand-over tests under ThreadSanitizer and AddressSanitizer, and a bounded
+# fuzzing run of the processor's state restoring.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -28,6 +29,9 @@ cmake --build build/release --parallel "$jobs"
 
 echo "== Standalone application end to end (JACK dummy backend, virtual display)"
 tests/e2e/standalone-e2e.sh build/release
+
+echo "== The standalone application's window as a user drives it (virtual display, JACK dummy backend)"
+tests/e2e/editor-e2e.sh build/release
 
 echo "== Engine tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_ENGINE_ONLY=ON \

@@ -10,6 +10,10 @@
 //   sorvane_offline show-state <settings file>
 //       Restores the "filterState" of a standalone settings file into a fresh processor and prints
 //       how many PARAM elements the state holds, then id=value for all 38 parameters.
+//   sorvane_offline text-widths <font height> <text> ...
+//       Prints the width of each text in a plain font of the given height, rounded up, one per
+//       line: the window's tab row is laid out from these widths, so the editor test computes
+//       where to click from the same fonts as the application.
 //   sorvane_offline compare-capture <settings file> <capture.wav> <block frames>
 //       Reads a 4-channel recording (the feed into the standalone, then its output), runs the feed
 //       through a processor restored from the settings file, in blocks through the
@@ -262,6 +266,15 @@ int compareCapture (const juce::File& settingsFile, const juce::File& captureFil
 
     return 0;
 }
+int textWidths (float height, const juce::StringArray& texts)
+{
+    const juce::Font font (height);
+
+    for (const auto& text : texts)
+        std::cout << static_cast<int> (std::ceil (font.getStringWidthFloat (text))) << std::endl;
+
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -287,8 +300,11 @@ int main (int argc, char** argv)
     if (command == "show-state" && rest.size() == 1)
         return showState (cwd.getChildFile (rest[0]));
 
+    if (command == "text-widths" && rest.size() >= 2 && rest[0].getFloatValue() > 0.0f)
+        return textWidths (rest[0].getFloatValue(), juce::StringArray (rest.begin() + 1, rest.size() - 1));
+
     if (command == "compare-capture" && rest.size() == 3 && rest[2].getIntValue() > 0)
         return compareCapture (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), rest[2].getIntValue());
 
-    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | compare-capture <settings> <capture.wav> <block frames>");
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames>");
 }
