@@ -31,12 +31,15 @@ constexpr float defaultAttackSeconds = 0.01f;
 constexpr float defaultReleaseSeconds = 0.05f;
 constexpr int releaseItemCount = 11;
 
-/** Fills a settings box, selects its first item (the change arrives asynchronously) and gives it
-    the panel's look. The box stays hidden. */
+/** Fills a settings box, selects its first item and gives it the panel's look. The box stays
+    hidden. The first item is selected without a change message: the attachment made next selects
+    the parameter's item, and a late change message would make the attachment write the item's
+    value back, so that merely opening the editor would move "block_size" from 512 to the 464 of
+    item "512". */
 void setUpSettingsBox (juce::ComboBox& box, const juce::StringArray& items, int initialItemId, juce::LookAndFeel& lookAndFeel, bool whiteArrow)
 {
     box.addItemList (items, 1);
-    box.setSelectedId (initialItemId, juce::sendNotificationAsync);
+    box.setSelectedId (initialItemId, juce::dontSendNotification);
     box.setJustificationType (juce::Justification::centred);
     box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
     box.setColour (juce::ComboBox::textColourId, juce::Colours::white);
@@ -155,9 +158,10 @@ void SorvanePluginAudioProcessorEditor::setUpSpectrumSettings()
     releaseBox.onChange = [this]
     { applyReleaseBox(); };
 
-    // A saved size or window other than the first items reaches the boxes through their
-    // attachments before the handlers exist, so the analyser would keep running at its own
-    // defaults while the boxes show the saved choice: apply both once now.
+    // A saved size or window reaches the boxes through their attachments before the handlers
+    // exist, so the analyser would keep running at its own defaults while the boxes show the
+    // saved choice: apply both once now. (Averaging, attack and release come to the analyser from
+    // its own parameter listener, which attachParameters has already run once.)
     applyFftSizeBox();
     applyWindowBox();
 }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -58,6 +61,58 @@ INSTANTIATE_TEST_SUITE_P (Boxes,
                                              FftHandlerCase { "Size8192NoWindowGivesHann", 4, 0, 13, 2 },
                                              FftHandlerCase { "Size2048FlatTop", 2, 7, 11, 6 }),
                           [] (const ::testing::TestParamInfo<FftHandlerCase>& testCase)
+                          { return std::string (testCase.param.name); });
+
+// Opening the window changes no parameter: neither the first items the boxes start with nor
+// the attachments' own selections may be written back once the message loop runs.
+struct OpeningCase
+{
+    const char* name;
+    std::vector<std::pair<const char*, float>> savedNormalised;
+};
+
+void PrintTo (const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsOpening : public ::testing::TestWithParam<OpeningCase>
+{
+};
+
+TEST_P (SettingsOpening, LeavesEveryParameterAsItWas)
+{
+    auto processor = makeProcessor();
+    for (const auto& [id, value] : GetParam().savedNormalised)
+        setNormalised (*processor, id, value);
+
+    std::vector<float> before;
+    for (auto* parameter : processor->getParameters())
+        before.push_back (parameter->getValue());
+
+    {
+        auto editor = makeEditor (*processor);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    }
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    const auto& parameters = processor->getParameters();
+    ASSERT_EQ (parameters.size(), static_cast<int> (before.size()));
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameters[i]);
+        EXPECT_EQ (parameters[i]->getValue(), before[static_cast<size_t> (i)]) << (withId != nullptr ? withId->paramID : juce::String (i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (States,
+                          SettingsOpening,
+                          ::testing::Values (OpeningCase { "Defaults", {} },
+                                             OpeningCase { "ItemsAwayFromTheFirst",
+                                                           { { "block_size", 1.0f },
+                                                             { "overlap", 0.0f },
+                                                             { "peak_smoother", 0.0f },
+                                                             { "fft_size", 1.0f },
+                                                             { "window_type", 1.0f },
+                                                             { "fft_averaging", 1.0f } } }),
+                          [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
 
 TEST_F (SettingsPanel, FftSizeBoxWithoutItemChangesNothing)
