@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "displays/FFTComponent.h"
+#include "editor/PluginEditor.h"
 #include "processor/ParameterTable.h"
 #include "processor/ParameterText.h"
 
@@ -573,7 +574,7 @@ void SorvanePluginAudioProcessor::measure (const double* samples,
 //==================================================================================================
 juce::AudioProcessorEditor* SorvanePluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SorvanePluginAudioProcessorEditor (*this, parameterTree);
 }
 
 //==================================================================================================

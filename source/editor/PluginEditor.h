@@ -1,0 +1,289 @@
+#pragma once
+
+#include "displays/AtomicTextMeter.h"
+#include "displays/DisplayFrames.h"
+#include "displays/FFTComponent.h"
+#include "displays/HMeterValues.h"
+#include "displays/HorizontalMeter.h"
+#include "editor/AppDesLookAndFeel.h"
+#include "editor/CheckBox.h"
+#include "editor/SliderKnob.h"
+#include "processor/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+/** The plug-in's window: title, input and output knobs with meters and read-outs, the
+    cross-channel feed and sound-field controls, a row of six tabs that choose what the middle area
+    shows (one of the four displays, the settings panel or the info panel), and the view headers.
+
+    The panels are not components of their own: their widgets are children of the editor that are
+    shown and hidden. The editor is the button listener of the tabs, the preset buttons and the
+    PEAK and RMS buttons.
+
+    Construction registers the four displays with the processor right after adding them, so the
+    audio thread may push into them from then on; the destructor detaches them before any child
+    goes, and the processor's registration guarantees that no push into a detached display is
+    running or can begin.
+
+    Children are public so that the layouts, the panel set-up and the tests reach them directly.
+    Everything runs on the message thread.
+*/
+class SorvanePluginAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener
+{
+public:
+    SorvanePluginAudioProcessorEditor (SorvanePluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree);
+    ~SorvanePluginAudioProcessorEditor() override;
+
+    //==============================================================================================
+    // Component, Timer and Button::Listener overrides, in the order of their slots.
+
+    /** Ctrl-click (any button): toggles between 1100 by 800 and the compact 760 by 650. */
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** Background colour, the brightened background image stretched to the whole editor, and the
+        wordmark at 7 % of its size, centred, 10 pixels from the top. */
+    void paint (juce::Graphics&) override;
+
+    /** The compact layout inside the snap zone (up to 763 by 652, other than exactly 760 by 650),
+        the proportional layout otherwise. */
+    void resized() override;
+
+    /** Opening timer: repaints the whole editor until 2.8 s have passed, then stops. */
+    void timerCallback() override;
+
+    /** Tabs show their display or panel and header; preset buttons apply their preset. */
+    void buttonClicked (juce::Button*) override;
+
+    //==============================================================================================
+    // Layouts (PluginEditorLayout.cpp).
+
+    /** Returns the window to 760 by 650 and places the controls at their fixed compact bounds. */
+    void applyCompactLayout();
+
+    /** Places every child for the current size, scales the fonts and remembers the size in the
+        window-size parameters. */
+    void applyProportionalLayout();
+
+    //==============================================================================================
+    // Views, presets and the PEAK and RMS buttons (PluginEditorViews.cpp).
+
+    /** Hides all six view headers, then shows header `index` (0 to 5). */
+    void showViewHeader (int index);
+
+    /** One preset: 17 plain parameter values (each in its parameter's own units) and the
+        regulation switch, in this order. */
+    struct PresetValues
+    {
+        float input;
+        float lowpassFc;
+        float feedback;
+        float highShelf;
+        float highBoost;
+        float bypass;
+        float approach;
+        float highFc;
+        float focus;
+        float width;
+        float output;
+        float wetMix;
+        float blockSize;
+        float overlap;
+        float peakSmoother;
+        float rmsSmoother;
+        float release;
+        std::uint8_t regulate;
+    };
+
+    /** The four presets of the settings panel. */
+    static const PresetValues velishPreset;
+    static const PresetValues naturalPreset;
+    static const PresetValues tbdAPreset;
+    static const PresetValues tbdBPreset;
+
+    /** Sets the 18 entries of a preset, in order, by the parameters' display names. */
+    void applyPreset (const PresetValues& preset);
+
+    /** Sets the first parameter whose name is exactly `name` to the plain value `value`,
+        notifying the host; does nothing when no ranged parameter has that name. */
+    void setParameterByName (const juce::String& name, float value);
+
+    /** PEAK: the three scopes draw plain points. */
+    void peakButtonClicked();
+
+    /** RMS: the three scopes draw RMS-scaled points. */
+    void rmsButtonClicked();
+
+    //==============================================================================================
+    // Settings and info panels (SettingsPanels.cpp).
+
+    /** Every widget of the settings panel: the four columns and the four lines below them. */
+    std::vector<juce::Component*> settingsPanelComponents();
+
+    /** Every widget of the info panel: its ten labels and four links. */
+    std::vector<juce::Component*> infoPanelComponents();
+
+    /** Places the settings panel's four columns at their bounds for 760 by 650. */
+    void applySettingsPanelCompactBounds();
+
+    /** The FFT size box's handler: order trunc(log2 n) of the number n that the box shows, with
+        the window of the window box; nothing when the box shows no item. */
+    void applyFftSizeBox();
+
+    /** The window box's handler: the selected window, Hann when none is selected. */
+    void applyWindowBox();
+
+    /** The averaging, attack and release boxes' handlers. */
+    void applyAverageBox();
+    void applyAttackBox();
+    void applyReleaseBox();
+
+    /** Window type (juce::dsp::WindowingFunction's numbering) for a window box item ID: ID k from
+        1 to 8 gives k - 1, any other ID Hann. */
+    static int windowTypeForItemId (int itemId) noexcept;
+
+    /** FFT order for the text of an FFT size item: trunc(log2 n); nothing for an empty text. */
+    static std::optional<int> fftOrderForText (const juce::String& sizeText);
+
+    /** Times in seconds of the averaging, attack and release items (defaults for other IDs). */
+    static float averagingSecondsForItemId (int itemId) noexcept;
+    static float attackSecondsForItemId (int itemId) noexcept;
+    static float releaseSecondsForItemId (int itemId) noexcept;
+
+    /** The version line of the settings panel. */
+    static constexpr const char* versionText = "Version 0.9.0 (b)900 15APR25.";
+
+    //==============================================================================================
+    // Construction helpers (PluginEditor.cpp).
+
+    /** Window size stored in the window-size parameters: 760 + 340 v by 650 + 150 v, truncated;
+        760 or 650 where the parameter is missing. */
+    static juce::Point<int> restoredWindowSize (juce::AudioProcessorValueTreeState& tree);
+
+    /** The view restored from the four view parameters: 0 Lissajous, 1 polar sample, 2 polar
+        level, 3 spectrum (the first whose value is above 0.5), or -1 for none. */
+    static int restoredView (juce::AudioProcessorValueTreeState& tree);
+
+    /** A copy of an image with every pixel's HSB brightness multiplied by `factor` (limited to 1;
+        hue, saturation and alpha unchanged); a null image stays null. */
+    static juce::Image brightenedCopy (const juce::Image& source, float factor);
+
+    /** The tabs in tab order. */
+    std::array<juce::TextButton*, 6> tabs() noexcept;
+
+    //==============================================================================================
+    SorvanePluginAudioProcessor& audioProcessor;
+
+    /** Base font heights of the proportional layout, by element (see the constructor). */
+    std::array<float, 55> fontSizes;
+
+    Gui::HorizontalMeter inputPeakMeterL, inputPeakMeterR, outputPeakMeterL, outputPeakMeterR;
+    Gui::HorizontalMeter inputRmsMeterL, inputRmsMeterR, outputRmsMeterL, outputRmsMeterR;
+    Gui::AtomicTextMeter inputRmsReadoutL, inputRmsReadoutR, outputRmsReadoutL, outputRmsReadoutR;
+    Gui::HorizontalMeter inputPeakHoldL, inputPeakHoldR, outputPeakHoldL, outputPeakHoldR;
+    Gui::HMeterValues inputScale, outputScale;
+
+    VectorscopeContainer vectorscopeFrame;
+    PolarSampleContainer polarSampleFrame;
+    PolarLevelContainer polarLevelFrame;
+    FFTComponent spectrumDisplay;
+
+    /** "Sound Field" (three times), "FFT", "Settings", "Info": one visible at a time. */
+    std::array<juce::Label, 6> viewHeaders;
+
+    // Info panel.
+    juce::Label aboutLabel, aboutHeadingLabel, aboutBullet1Label, aboutBullet2Label, aboutBullet3Label;
+    juce::Label aboutSpare1Label, aboutSpare2Label;
+    juce::Label productsIntroLabel, productLine1Label, productLine2Label;
+    juce::HyperlinkButton iosLink, androidLink, productLink, homeLink;
+
+    // Settings panel labels.
+    juce::Label peakDetectionLabel, rmsDetectionLabel;
+    juce::Label fftSizeLabel, windowLabel, averageLabel, attackLabel, releaseLabel;
+    juce::Label autoGainLabel, blockSizeLabel, overlapLabel, peakSmoothLabel, rmsSmoothLabel, gainReleaseLabel;
+    juce::Label versionLabel, noticeLabel, vstNoticeLabel, asioNoticeLabel;
+
+    juce::AudioProcessorValueTreeState* valueTreeState;
+
+    juce::TooltipWindow tooltipWindow;
+
+    juce::Label titleLabel;
+
+    juce::TextButton lissajousTab, polarSampleTab, polarLevelTab, spectrumTab, settingsTab, infoTab;
+    juce::TextButton velishButton, naturalButton, tbdAButton, tbdBButton;
+    juce::Label presetsLabel, vectorscopesLabel, fftLabel;
+    juce::TextButton peakButton, rmsButton;
+
+    juce::ComboBox fftSizeBox, blockSizeBox, overlapBox, windowBox, averageBox, attackBox, releaseBox;
+    juce::ComboBox peakSmoothBox, rmsSmoothBox, gainReleaseBox;
+
+    std::unique_ptr<SliderKnob> inputKnob, outputKnob, feedbackKnob, wetDryKnob, boostKnob, cutoffKnob, focusKnob;
+    std::unique_ptr<CheckBox> approachBox, enableFcBox;
+    std::unique_ptr<SliderKnob> widthKnob, highShelfKnob;
+    std::unique_ptr<CheckBox> bypassBox, regulateBox;
+
+    juce::Label regulateCaption, inputCaption, bypassCaption, outputCaption, feedbackCaption, wetDryCaption;
+    juce::Label boostCaption, cutoffCaption, focusCaption, approachCaption, enableFcCaption, widthCaption;
+    juce::Label highShelfCaption;
+
+    AppDesLookAndFeel appLookAndFeel;
+
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+
+    std::unique_ptr<ComboBoxAttachment> fftSizeAttachment, blockSizeAttachment, overlapAttachment, windowAttachment;
+    std::unique_ptr<ComboBoxAttachment> averageAttachment, attackAttachment, releaseAttachment;
+    std::unique_ptr<ComboBoxAttachment> peakSmoothAttachment, rmsSmoothAttachment, gainReleaseAttachment;
+
+    /** Tab to view parameter, in tab order. */
+    std::array<std::unique_ptr<ButtonAttachment>, 6> viewTabAttachments;
+
+    juce::Image brightBackground;
+    juce::Image brightWordmark;
+
+    /** The clock of the opening timer, in milliseconds; replaceable for tests. */
+    std::function<double()> nowMs = []
+    { return juce::Time::getMillisecondCounterHiRes(); };
+
+    /** When the opening timer started, in milliseconds of nowMs. */
+    double openingStartMs = 0.0;
+
+    //==============================================================================================
+    /** Duration of the opening repaints, in seconds. */
+    static constexpr float openingSeconds = 2.8f;
+
+    /** Size limits of the window, and the compact size. */
+    static constexpr int minWidth = 760;
+    static constexpr int minHeight = 650;
+    static constexpr int maxWidth = 1400;
+    static constexpr int maxHeight = 900;
+
+    /** The sizes that the window-size parameters span: 760 + 340 v by 650 + 150 v. */
+    static constexpr float storedWidthSpan = 340.0f;
+    static constexpr float storedHeightSpan = 150.0f;
+
+    /** Brightness factors of the background and the wordmark. */
+    static constexpr float backgroundBrightness = 1.51f;
+    static constexpr float wordmarkBrightness = 1.5f;
+
+private:
+    void setUpViewHeaders();
+    void setUpTitle();
+    void applyCompactMeterBounds();
+    void createParameterWidgets();
+    void addTabsAndPanelWidgets();
+    void restoreView();
+    void setUpAutoGainSettings();
+    void setUpButtons();
+    void setUpSpectrumSettings();
+    void setUpInfoPanel();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SorvanePluginAudioProcessorEditor)
+};

@@ -1,0 +1,559 @@
+// The editor's geometry and drawing: the snap zone, the compact layout for 760 by 650, the
+// proportional layout for every other size, painting, the opening timer and the Ctrl-click toggle.
+
+#include "editor/PluginEditor.h"
+#include "processor/ParameterTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** The size that a Ctrl-click toggles to. */
+constexpr int largeWidth = 1100;
+constexpr int largeHeight = 800;
+
+/** Sizes up to this far beyond the minimum snap back to it (the snap zone). */
+constexpr int snapWidth = 763;
+constexpr int snapHeight = 652;
+
+/** The wordmark is drawn at 7 % of its size, this far from the top. */
+constexpr float wordmarkScale = 0.07f;
+constexpr int wordmarkTop = 10;
+
+/** Font scale limits of the proportional layout. */
+constexpr float minFontScale = 0.8f;
+constexpr float maxFontScale = 1.5f;
+
+/** Indices into fontSizes of the elements whose fonts the proportional layout scales. */
+namespace FontIndex
+{
+    constexpr size_t title = 0;
+    constexpr size_t feedbackCaption = 1, wetDryCaption = 2, boostCaption = 3, cutoffCaption = 4;
+    constexpr size_t focusCaption = 5, widthCaption = 6, highShelfCaption = 7;
+    constexpr size_t approachCaption = 8, enableFcCaption = 9;
+    constexpr size_t presetsLabel = 14, vectorscopesLabel = 15, peakDetectionLabel = 16, rmsDetectionLabel = 17;
+    constexpr size_t fftLabel = 18, fftSizeLabel = 19, windowLabel = 20, averageLabel = 21;
+    constexpr size_t autoGainLabel = 22, blockSizeLabel = 23, overlapLabel = 24;
+    constexpr size_t aboutLabel = 27, aboutHeadingLabel = 28, aboutBullet1Label = 29, aboutBullet2Label = 30, aboutBullet3Label = 31;
+    constexpr size_t aboutSpare1Label = 32, aboutSpare2Label = 33, productsIntroLabel = 34, productLine1Label = 35, productLine2Label = 36;
+    constexpr size_t viewHeaders = 37;
+    constexpr size_t regulateCaption = 39, bypassCaption = 40, inputCaption = 41, outputCaption = 42;
+    constexpr size_t peakSmoothLabel = 43, rmsSmoothLabel = 44, gainReleaseLabel = 45;
+    constexpr size_t attackLabel = 51, releaseLabel = 52;
+    constexpr size_t buttonAndReadout = 53, scale = 54;
+} // namespace FontIndex
+
+/** trunc(x): toward zero, as a float-to-int conversion does. */
+int truncToInt (float x) noexcept { return static_cast<int> (x); }
+int truncToInt (double x) noexcept { return static_cast<int> (x); }
+
+/** Width of a tab text in the tabs' plain 12-point font, rounded up. */
+int tabTextWidth (const juce::String& text)
+{
+    return static_cast<int> (std::ceil (juce::Font (12.0f).getStringWidthFloat (text)));
+}
+
+void placeKnob (std::unique_ptr<SliderKnob>& knob, juce::Rectangle<int> bounds)
+{
+    if (knob != nullptr)
+        knob->slider.setBounds (bounds);
+}
+
+void placeBox (std::unique_ptr<CheckBox>& box, juce::Rectangle<int> bounds)
+{
+    if (box != nullptr)
+        box->button.setBounds (bounds);
+}
+
+/** Sets one window-size parameter to a normalised value, limited to 0..1: sizes beyond the
+    stored span are remembered as its end. */
+void writeWindowSize (juce::AudioProcessorValueTreeState& tree, const char* parameterID, float normalised)
+{
+    if (auto* parameter = tree.getParameter (parameterID))
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+}
+
+/** A window-size parameter's normalised value, or 0 when the tree has no such parameter. */
+float storedWindowSize (juce::AudioProcessorValueTreeState& tree, const char* parameterID)
+{
+    const auto* parameter = tree.getParameter (parameterID);
+    return parameter != nullptr ? parameter->getValue() : 0.0f;
+}
+} // namespace
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+
+    // A size dragged to within a few pixels of the minimum is set back to it.
+    const bool inSnapZone = w <= snapWidth && h <= snapHeight && ! (w == minWidth && h == minHeight);
+
+    if (inSnapZone)
+        applyCompactLayout();
+    else
+        applyProportionalLayout();
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::applyCompactLayout()
+{
+    // Return to the stored size first, then to the minimum: the last size change lays the
+    // editor out proportionally at 760 by 650, which also stores that size.
+    const auto storedWidth = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowWidth) * storedWidthSpan + static_cast<float> (minWidth));
+    const auto storedHeight = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowHeight) * storedHeightSpan + static_cast<float> (minHeight));
+
+    setSize (storedWidth, storedHeight);
+
+    if (storedWidth != minWidth || storedHeight != minHeight)
+        setSize (minWidth, minHeight);
+
+    // Meters, scales and read-outs.
+    inputScale.setBounds (47, 180, 30, 223);
+
+    for (auto* meter : { &inputPeakMeterL, &inputRmsMeterL, &inputPeakHoldL })
+        meter->setBounds (30, 180, 30, 223);
+
+    for (auto* meter : { &inputPeakMeterR, &inputRmsMeterR, &inputPeakHoldR })
+        meter->setBounds (75, 180, 30, 223);
+
+    inputRmsReadoutL.setBounds (28, 398, 30, 20);
+    inputRmsReadoutR.setBounds (73, 398, 30, 20);
+    outputScale.setBounds (672, 180, 30, 223);
+
+    for (auto* meter : { &outputPeakMeterL, &outputRmsMeterL, &outputPeakHoldL })
+        meter->setBounds (655, 180, 30, 223);
+
+    for (auto* meter : { &outputPeakMeterR, &outputRmsMeterR, &outputPeakHoldR })
+        meter->setBounds (700, 180, 30, 223);
+
+    outputRmsReadoutL.setBounds (653, 400, 30, 20);
+    outputRmsReadoutR.setBounds (698, 400, 30, 20);
+
+    // Parameter widgets and their captions.
+    placeBox (regulateBox, { 30, 25, 110, 30 });
+    regulateCaption.setBounds (60, 25, 110, 30);
+    placeKnob (inputKnob, { 30, 56, 80, 80 });
+    inputCaption.setBounds (50, 100, 80, 110);
+    placeKnob (outputKnob, { 655, 56, 80, 80 });
+    outputCaption.setBounds (667, 138, 110, 30);
+    placeBox (bypassBox, { 655, 25, 110, 30 });
+    bypassCaption.setBounds (690, 25, 110, 30);
+    placeKnob (feedbackKnob, { 140, 465, 100, 100 });
+    feedbackCaption.setBounds (155, 530, 100, 100);
+    placeKnob (wetDryKnob, { 330, 465, 100, 100 });
+    wetDryCaption.setBounds (350, 530, 100, 100);
+    placeKnob (boostKnob, { 520, 465, 100, 100 });
+    boostCaption.setBounds (550, 530, 100, 100);
+    placeKnob (cutoffKnob, { 55, 530, 80, 80 });
+    cutoffCaption.setBounds (70, 580, 80, 80);
+    placeKnob (focusKnob, { 245, 530, 80, 80 });
+    focusCaption.setBounds (260, 580, 80, 80);
+    placeBox (approachBox, { 55, 475, 110, 30 });
+    approachCaption.setBounds (80, 475, 110, 30);
+    placeBox (enableFcBox, { 625, 475, 110, 30 });
+    enableFcCaption.setBounds (650, 475, 110, 30);
+    placeKnob (widthKnob, { 435, 530, 80, 80 });
+    widthCaption.setBounds (450, 580, 80, 80);
+    placeKnob (highShelfKnob, { 625, 530, 80, 80 });
+    highShelfCaption.setBounds (630, 580, 80, 80);
+
+    repaint();
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto wf = static_cast<float> (W);
+    const auto hf = static_cast<float> (H);
+
+    // Growth beyond the minimum: wn and hn run from 0 at 760 by 650 to 1 at 1100 by 800, ws and hs
+    // are the plain scale factors. g mixes the two growths into one, 0 at the minimum and 1 at
+    // 1100 by 800; kn = trunc(n g) are the growths of the individual offsets.
+    const auto wn = std::max (0.0f, (wf - static_cast<float> (minWidth)) / storedWidthSpan);
+    const auto hn = std::max (0.0f, (hf - static_cast<float> (minHeight)) / storedHeightSpan);
+    const auto ws = wf / static_cast<float> (minWidth);
+    const auto hs = hf / static_cast<float> (minHeight);
+    const auto g = 0.4609929f * hn + 0.53900707f * wn;
+    const auto k = [g] (int n)
+    { return truncToInt (static_cast<float> (n) * g); };
+    const auto k1 = k (1), k2 = k (2), k3 = k (3), k5 = k (5), k10 = k (10), k14 = k (14), k15 = k (15);
+    const auto k20 = k (20), k24 = k (24), k30 = k (30), k40 = k (40);
+
+    // Shift that keeps the middle columns centred.
+    const auto cx = (W - minWidth) / 2;
+
+    // 1. Remember the size. Sizes beyond 1100 by 800 are stored as 1100 by 800.
+    writeWindowSize (*valueTreeState, ParameterIds::windowWidth, (wf - static_cast<float> (minWidth)) / storedWidthSpan);
+    writeWindowSize (*valueTreeState, ParameterIds::windowHeight, (hf - static_cast<float> (minHeight)) / storedHeightSpan);
+
+    // 2. Title.
+    titleLabel.setBounds (20, 35, W - 40, 40);
+
+    // 3. Tab row, centred: three equal tabs, then three tabs fitted to their texts, 10 apart.
+    {
+        const auto textFft = tabTextWidth ("FFT");
+        const auto textSettings = tabTextWidth ("Settings");
+        const auto textInfo = tabTextWidth ("Info");
+        const auto tabW = truncToInt (static_cast<double> ((W - 60) / 5) * 0.6 + 4.0);
+        const auto x0 = (W - textInfo - 3 * tabW - textSettings - textFft - 140) / 2;
+        constexpr int tabY = 80, tabH = 28;
+
+        lissajousTab.setBounds (x0, tabY, tabW, tabH);
+        polarSampleTab.setBounds (x0 + tabW + 10, tabY, tabW, tabH);
+        polarLevelTab.setBounds (x0 + 2 * (tabW + 10), tabY, tabW, tabH);
+        spectrumTab.setBounds (x0 + 3 * (tabW + 10), tabY, textFft + 30, tabH);
+        settingsTab.setBounds (x0 + 3 * tabW + textFft + 70, tabY, textSettings + 30, tabH);
+        infoTab.setBounds (x0 + 3 * tabW + textFft + textSettings + 110, tabY, textInfo + 30, tabH);
+    }
+
+    // 4. View headers.
+    {
+        const auto headerW = truncToInt (200.0f * hs);
+        const juce::Rectangle<int> bounds ((W - headerW) / 2, 125, headerW, truncToInt (20.0f * hs));
+
+        for (auto& header : viewHeaders)
+            header.setBounds (bounds);
+    }
+
+    // 5. Top knobs and switches.
+    {
+        const auto s = 80 + k20;
+        placeKnob (outputKnob, { W - s - 15 - k2, 56, s, s });
+        outputCaption.setBounds (W - s - 15 + k5 + 11, 138 + k20, 110, 30);
+        placeKnob (inputKnob, { 30, 56, s, s });
+        inputCaption.setBounds (50 + k5, 139 + k20, 110, 30);
+        placeBox (bypassBox, { W - 105, 25, 110, 30 });
+        bypassCaption.setBounds (W - 80, 25, 110, 30);
+        placeBox (regulateBox, { 30, 25, 110, 30 });
+        regulateCaption.setBounds (60, 25, 110, 30);
+    }
+
+    // 6. Bottom row. The row rises by up to 50 pixels over the first 50 pixels of extra height,
+    //    slowly at first (an ease-in with exponent 1.7); its captions stand `base` above the
+    //    bottom edge.
+    {
+        const auto lift = 50.0f * std::pow (std::min (1.0f, std::max (0.0f, (hf - static_cast<float> (minHeight)) / 50.0f)), 1.7f);
+        const auto base = 90 - truncToInt (lift);
+        const auto bigS = 100 + k20;
+        const auto smallS = 80 + k20;
+
+        const auto placeBottom = [&] (std::unique_ptr<SliderKnob>& knob, int s, int x, juce::Label& caption, int captionX)
+        {
+            placeKnob (knob, { cx - k10 + x, H - s - base, s, s });
+            caption.setBounds (cx + captionX, H - base, 110, 20);
+        };
+
+        placeBottom (feedbackKnob, bigS, 140, feedbackCaption, 155 - k5);
+        placeBottom (wetDryKnob, bigS, 330, wetDryCaption, 350 - k3);
+        placeBottom (boostKnob, bigS, 520, boostCaption, 545 + k2);
+        placeBottom (cutoffKnob, smallS, 55, cutoffCaption, 70 - k3);
+        placeBottom (focusKnob, smallS, 245, focusCaption, 260);
+        placeBottom (widthKnob, smallS, 435, widthCaption, 450);
+        placeBottom (highShelfKnob, smallS, 625, highShelfCaption, 635 - k10);
+
+        const auto yb = H - k20 - base - 105;
+        placeBox (approachBox, { cx + 53, yb, 110, 30 });
+        approachCaption.setBounds (cx + k5 + 83, yb, 80, 30);
+        placeBox (enableFcBox, { cx + 625, yb, 110, 30 });
+        enableFcCaption.setBounds (cx + k5 + 653, yb, 80, 30);
+    }
+
+    // 7. Meters. They grow with the width up to about 896 pixels (mw reaches 1) and with the
+    //    height beyond 443 pixels; o insets them from the window's edges as it widens.
+    {
+        const auto mw = std::min (1.0f, 1.4f * std::max (0.0f, (wf - static_cast<float> (minWidth)) / 190.0f));
+        const auto mh = truncToInt ((hf - 443.0f) * mw) + 223;
+        const auto meterH = mh - k15;
+        const auto meterY = truncToInt (15.0f * mw) + k15 + 180;
+        const auto o = truncToInt (15.0f * std::min (0.84f, wn));
+
+        const auto inputLeftX = o + 30;
+        const auto inputRightX = o + k5 + 77;
+        const auto outputRightX = W - 2 * o - 50 + k5;
+        const auto outputLeftX = W - 2 * o - 95;
+
+        for (auto* meter : { &inputPeakMeterL, &inputRmsMeterL, &inputPeakHoldL })
+            meter->setBounds (inputLeftX, meterY, 30, meterH);
+
+        for (auto* meter : { &inputPeakMeterR, &inputRmsMeterR, &inputPeakHoldR })
+            meter->setBounds (inputRightX, meterY, 30, meterH);
+
+        inputScale.setBounds (o + k5 + 61, meterY, 15, meterH);
+
+        for (auto* meter : { &outputPeakMeterR, &outputRmsMeterR, &outputPeakHoldR })
+            meter->setBounds (outputRightX, meterY, 30, meterH);
+
+        outputScale.setBounds (W - 2 * o - 69 + k5, meterY, 20, meterH);
+
+        for (auto* meter : { &outputPeakMeterL, &outputRmsMeterL, &outputPeakHoldL })
+            meter->setBounds (outputLeftX, meterY, 30, meterH);
+
+        const auto readoutY = meterY + meterH;
+        inputRmsReadoutL.setBounds (inputLeftX - 2, readoutY, 30, 20);
+        inputRmsReadoutR.setBounds (inputRightX - 2, readoutY, 30, 20);
+        outputRmsReadoutL.setBounds (outputLeftX - 2, readoutY, 30, 20);
+        outputRmsReadoutR.setBounds (outputRightX - 2, readoutY, 30, 20);
+    }
+
+    // 8. Displays. The frames set their own width from their height afterwards.
+    {
+        const auto a = truncToInt (223.0f * ws);
+        const auto fh = truncToInt (static_cast<float> (k30) + 60.0f * hs + static_cast<float> (a));
+        const auto b = a + truncToInt (40.0f * ws) + truncToInt (10.0f * ws);
+        const auto fw = b + k30;
+        const auto c = 1.0f - 0.2f * (ws - 1.0f);
+        const auto m = truncToInt (static_cast<float> ((W - b) / 2) + 24.0f * c);
+        const auto fy = truncToInt (165.0f * hs - static_cast<float> (k30));
+        const auto mf = static_cast<float> (m);
+        const auto k30f = static_cast<float> (k30);
+        const auto k15f = static_cast<float> (k15);
+
+        vectorscopeFrame.setBounds (truncToInt (20.0f * (ws - 1.0f) + mf - k15f), fy, fw, fh);
+
+        const auto polarX = truncToInt (-110.0f * (ws - 1.0f) + mf - 100.0f * c - k30f);
+        polarSampleFrame.setBounds (polarX, fy, fw, fh);
+        polarLevelFrame.setBounds (polarX, fy, fw, fh);
+
+        spectrumDisplay.setBounds (truncToInt (-140.0f * (ws - 1.0f) + mf - 140.0f * c - k30f),
+                                   truncToInt (135.0f * hs + 15.0f - k30f),
+                                   truncToInt (220.0f * ws + static_cast<float> (b) + k30f),
+                                   truncToInt (60.0f * hs + static_cast<float> (a) + 20.0f + k30f));
+    }
+
+    // 9. Settings panel: the compact positions shifted right by cx; the column headings move
+    //    slightly left as the window grows.
+    {
+        versionLabel.setBounds (cx + 130, 405, 180, 20);
+        noticeLabel.setBounds (cx + 130, 420, 720, 20);
+        vstNoticeLabel.setBounds (cx + 130, 435, 720, 20);
+        asioNoticeLabel.setBounds (cx + 130, 450, 720, 20);
+
+        presetsLabel.setBounds (cx - k3 + 160, 153, 100, 20);
+        velishButton.setBounds (cx + 139, 190, 100, 28);
+        naturalButton.setBounds (cx + 139, 240, 100, 28);
+        tbdAButton.setBounds (cx + 139, 290, 100, 28);
+        tbdBButton.setBounds (cx + 139, 340, 100, 28);
+
+        vectorscopesLabel.setBounds (cx - k3 + 277, 153, 100, 20);
+        peakDetectionLabel.setBounds (cx + 272, 170, 100, 20);
+        peakButton.setBounds (cx + 272, 190, 100, 28);
+        rmsDetectionLabel.setBounds (cx + 272, 220, 100, 20);
+        rmsButton.setBounds (cx + 272, 240, 100, 28);
+
+        fftLabel.setBounds (cx - k1 + 430, 153, 100, 20);
+        fftSizeLabel.setBounds (cx + 398, 170, 100, 20);
+        windowLabel.setBounds (cx + 398, 220, 100, 20);
+        averageLabel.setBounds (cx + 398, 270, 100, 20);
+        attackLabel.setBounds (cx + 398, 320, 100, 20);
+        releaseLabel.setBounds (cx + 398, 370, 100, 20);
+        fftSizeBox.setBounds (cx + 400, 190, 100, 28);
+        windowBox.setBounds (cx + 400, 240, 100, 28);
+        averageBox.setBounds (cx + 400, 290, 100, 28);
+        attackBox.setBounds (cx + 398, 340, 100, 28);
+        releaseBox.setBounds (cx + 398, 390, 100, 28);
+
+        autoGainLabel.setBounds (cx - k5 + 540, 153, 100, 20);
+        blockSizeLabel.setBounds (cx + 525, 170, 100, 20);
+        overlapLabel.setBounds (cx + 525, 220, 100, 20);
+        peakSmoothLabel.setBounds (cx + 525, 270, 100, 20);
+        rmsSmoothLabel.setBounds (cx + 525, 320, 100, 20);
+        gainReleaseLabel.setBounds (cx + 525, 370, 100, 20);
+        blockSizeBox.setBounds (cx + 525, 190, 100, 28);
+        overlapBox.setBounds (cx + 525, 240, 100, 28);
+        peakSmoothBox.setBounds (cx + 525, 290, 100, 28);
+        rmsSmoothBox.setBounds (cx + 525, 340, 100, 28);
+        gainReleaseBox.setBounds (cx + 525, 390, 100, 28);
+    }
+
+    // 10. Info panel: two columns of width G, centred, drifting right as the window grows.
+    {
+        const auto G = std::max (250, truncToInt (250.0f * ws));
+        const auto lx = (W - 2 * G - 2) / 2 + k40 + 10;
+        const auto rx = lx + G + 2;
+        const auto F = 20 + k20;
+
+        aboutLabel.setBounds (lx, 165, G, 132);
+        aboutHeadingLabel.setBounds (lx, F + 2 * k5 + 261, G, 22);
+        aboutBullet1Label.setBounds (lx, F + 3 * k5 + 293, G, 66);
+        aboutBullet2Label.setBounds (lx, F + 4 * k5 + 347, G, 66);
+        aboutBullet3Label.setBounds (lx, F + 5 * k5 + 401, G, 66);
+        aboutSpare1Label.setBounds (lx, 2 * F + 5 * k5 + 445, G, 22);
+        aboutSpare2Label.setBounds (lx, 2 * F + 6 * k5 + 477, G, 66);
+
+        productsIntroLabel.setBounds (rx, 165, std::max (380, truncToInt (380.0f * wn)), 88);
+        productLine1Label.setBounds (rx, 267 + k20, G, 66);
+        homeLink.setBounds (rx, 223 + k14, 140, 44);
+        iosLink.setBounds (rx - 25, 313 + k20, 100, 22);
+        androidLink.setBounds (rx + 60, 313 + k20, 100, 22);
+        productLine2Label.setBounds (rx, 347 + k24, G, 44);
+        productLink.setBounds (rx + 5, 393 + k24, 100, 22);
+    }
+
+    // 11. Fonts: plain fonts of their base heights times M.
+    {
+        const auto M = juce::jlimit (minFontScale, maxFontScale, std::min (hf / static_cast<float> (minHeight), wf / static_cast<float> (minWidth)));
+        const auto fontFor = [this, M] (size_t index)
+        { return juce::Font (M * fontSizes[index]); };
+
+        titleLabel.setFont (fontFor (FontIndex::title));
+
+        const std::pair<juce::Label*, size_t> scaled[] = {
+            { &feedbackCaption, FontIndex::feedbackCaption },
+            { &wetDryCaption, FontIndex::wetDryCaption },
+            { &boostCaption, FontIndex::boostCaption },
+            { &cutoffCaption, FontIndex::cutoffCaption },
+            { &focusCaption, FontIndex::focusCaption },
+            { &widthCaption, FontIndex::widthCaption },
+            { &highShelfCaption, FontIndex::highShelfCaption },
+            { &approachCaption, FontIndex::approachCaption },
+            { &enableFcCaption, FontIndex::enableFcCaption },
+            { &regulateCaption, FontIndex::regulateCaption },
+            { &bypassCaption, FontIndex::bypassCaption },
+            { &inputCaption, FontIndex::inputCaption },
+            { &outputCaption, FontIndex::outputCaption },
+            { &presetsLabel, FontIndex::presetsLabel },
+            { &vectorscopesLabel, FontIndex::vectorscopesLabel },
+            { &fftLabel, FontIndex::fftLabel },
+            { &autoGainLabel, FontIndex::autoGainLabel },
+            { &peakSmoothLabel, FontIndex::peakSmoothLabel },
+            { &rmsSmoothLabel, FontIndex::rmsSmoothLabel },
+            { &gainReleaseLabel, FontIndex::gainReleaseLabel },
+            { &peakDetectionLabel, FontIndex::peakDetectionLabel },
+            { &rmsDetectionLabel, FontIndex::rmsDetectionLabel },
+            { &fftSizeLabel, FontIndex::fftSizeLabel },
+            { &windowLabel, FontIndex::windowLabel },
+            { &averageLabel, FontIndex::averageLabel },
+            { &attackLabel, FontIndex::attackLabel },
+            { &releaseLabel, FontIndex::releaseLabel },
+            { &blockSizeLabel, FontIndex::blockSizeLabel },
+            { &overlapLabel, FontIndex::overlapLabel },
+            { &aboutLabel, FontIndex::aboutLabel },
+            { &aboutHeadingLabel, FontIndex::aboutHeadingLabel },
+            { &aboutBullet1Label, FontIndex::aboutBullet1Label },
+            { &aboutBullet2Label, FontIndex::aboutBullet2Label },
+            { &aboutBullet3Label, FontIndex::aboutBullet3Label },
+            { &aboutSpare1Label, FontIndex::aboutSpare1Label },
+            { &aboutSpare2Label, FontIndex::aboutSpare2Label },
+            { &productsIntroLabel, FontIndex::productsIntroLabel },
+            { &productLine1Label, FontIndex::productLine1Label },
+            { &productLine2Label, FontIndex::productLine2Label },
+        };
+
+        for (const auto& [label, index] : scaled)
+            label->setFont (fontFor (index));
+
+        for (auto& header : viewHeaders)
+            header.setFont (fontFor (FontIndex::viewHeaders));
+
+        appLookAndFeel.textButtonFont = fontFor (FontIndex::buttonAndReadout);
+        appLookAndFeel.readoutFont = fontFor (FontIndex::buttonAndReadout);
+        appLookAndFeel.scaleFont = fontFor (FontIndex::scale);
+    }
+
+    // 12. The children drawn with the application's look. Setting the look-and-feel a component
+    //     already has changes nothing.
+    {
+        juce::Component* const users[] = {
+            &inputScale,
+            &outputScale,
+            &lissajousTab,
+            &polarSampleTab,
+            &polarLevelTab,
+            &spectrumTab,
+            &settingsTab,
+            &infoTab,
+            &velishButton,
+            &naturalButton,
+            &tbdAButton,
+            &tbdBButton,
+            &fftSizeBox,
+            &blockSizeBox,
+            &overlapBox,
+            &windowBox,
+            &averageBox,
+            &attackLabel,
+            &releaseLabel,
+            &attackBox,
+            &releaseBox,
+            &inputRmsReadoutL,
+            &inputRmsReadoutR,
+            &outputRmsReadoutL,
+            &outputRmsReadoutR,
+            &inputPeakHoldL,
+            &inputPeakHoldR,
+            &outputPeakHoldL,
+            &outputPeakHoldR
+        };
+
+        for (auto* component : users)
+            component->setLookAndFeel (&appLookAndFeel);
+    }
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const juce::Graphics::ScopedSaveState savedState (g);
+
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    if (brightBackground.isValid())
+    {
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.drawImage (brightBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+    }
+
+    if (brightWordmark.isValid())
+    {
+        // 7 % of the image's size, centred horizontally; x comes from the unrounded width.
+        g.setOpacity (1.0f);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        const auto scaledW = wordmarkScale * static_cast<float> (brightWordmark.getWidth());
+        const auto scaledH = wordmarkScale * static_cast<float> (brightWordmark.getHeight());
+        g.drawImage (brightWordmark,
+                     truncToInt ((static_cast<float> (getWidth()) - scaledW) * 0.5f),
+                     wordmarkTop,
+                     truncToInt (scaledW),
+                     truncToInt (scaledH),
+                     0,
+                     0,
+                     brightWordmark.getWidth(),
+                     brightWordmark.getHeight());
+    }
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::timerCallback()
+{
+    const auto elapsedSeconds = static_cast<float> ((nowMs() - openingStartMs) / 1000.0);
+
+    if (elapsedSeconds < openingSeconds)
+        repaint();
+    else
+        stopTimer();
+}
+
+//==================================================================================================
+void SorvanePluginAudioProcessorEditor::mouseDown (const juce::MouseEvent& event)
+{
+    if (! event.mods.isCtrlDown())
+        return;
+
+    if (getWidth() == largeWidth && getHeight() == largeHeight)
+    {
+        setSize (minWidth, minHeight);
+        resized();
+        applyCompactLayout();
+    }
+    else
+    {
+        setSize (largeWidth, largeHeight);
+        resized();
+    }
+}

@@ -1,0 +1,328 @@
+#include "editor/PluginEditor.h"
+
+#include <cmath>
+
+// The settings panel (presets, PEAK and RMS, five spectrum settings and five loudness regulation
+// settings, the version and notice lines) and the info panel (about text, products and links).
+// Both are sets of the editor's own children, hidden until their tab shows them.
+
+namespace
+{
+const juce::Colour accentYellow = juce::Colour::fromString ("FFC315FF");
+
+/** Text colour of the info panel's links (a light blue). */
+const juce::Colour linkColour { 0xFFADD8E6 };
+
+const juce::StringArray fftSizeItems { "1024", "2048", "4096", "8192", "16384" };
+const juce::StringArray windowItems { "Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser" };
+const juce::StringArray averageItems { "0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0" };
+const juce::StringArray attackItems { "1ms", "10ms", "20ms", "30ms", "40ms", "50ms", "75ms", "100ms" };
+const juce::StringArray releaseItems { "10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms" };
+const juce::StringArray blockSizeItems { "64", "128", "256", "512", "1024", "2048", "4096" };
+const juce::StringArray overlapItems { "16", "32", "64", "128", "256", "512", "1024", "2048" };
+const juce::StringArray smootherItems { "0.20", "0.30", "0.40", "0.50", "0.60", "0.65", "0.70", "0.75", "0.80", "0.85", "0.90", "1.00" };
+const juce::StringArray gainReleaseItems { "50 ms", "65 ms", "100 ms", "125 ms", "150 ms", "175 ms", "225 ms", "280 ms", "335 ms", "390 ms", "450 ms", "500 ms" };
+
+/** Times in seconds of the averaging and attack items, by item ID - 1. */
+constexpr std::array<float, 8> averagingSeconds { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
+constexpr std::array<float, 8> attackSeconds { 0.001f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.075f, 0.1f };
+constexpr float defaultAveragingSeconds = 0.1f;
+constexpr float defaultAttackSeconds = 0.01f;
+constexpr float defaultReleaseSeconds = 0.05f;
+constexpr int releaseItemCount = 11;
+
+/** Fills a settings box, selects its first item (the change arrives asynchronously) and gives it
+    the panel's look. The box stays hidden. */
+void setUpSettingsBox (juce::ComboBox& box, const juce::StringArray& items, int initialItemId, juce::LookAndFeel& lookAndFeel, bool whiteArrow)
+{
+    box.addItemList (items, 1);
+    box.setSelectedId (initialItemId, juce::sendNotificationAsync);
+    box.setJustificationType (juce::Justification::centred);
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    box.setColour (juce::ComboBox::textColourId, juce::Colours::white);
+
+    if (whiteArrow)
+        box.setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
+
+    box.setLookAndFeel (&lookAndFeel);
+    box.setVisible (false);
+}
+
+void setUpColumnLabel (juce::Component& editor, juce::Label& label, const char* text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (juce::Font (11.0f));
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, juce::Colours::white);
+    editor.addChildComponent (label);
+}
+
+void setUpInfoLabel (juce::Component& editor, juce::Label& label, const juce::String& text)
+{
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (juce::Font (12.0f));
+    label.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.65f));
+    label.setJustificationType (juce::Justification::topLeft);
+    label.setMinimumHorizontalScale (1.0f);
+    editor.addChildComponent (label);
+}
+} // namespace
+
+//==================================================================================================
+// Loudness regulation settings and the panel's labels.
+
+void SorvanePluginAudioProcessorEditor::setUpAutoGainSettings()
+{
+    auto& tree = *valueTreeState;
+
+    setUpSettingsBox (blockSizeBox, blockSizeItems, 4, appLookAndFeel, true);
+    blockSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, "block_size", blockSizeBox);
+    setUpSettingsBox (overlapBox, overlapItems, 5, appLookAndFeel, true);
+    overlapAttachment = std::make_unique<ComboBoxAttachment> (tree, "overlap", overlapBox);
+    setUpSettingsBox (peakSmoothBox, smootherItems, 9, appLookAndFeel, true);
+    peakSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, "peak_smoother", peakSmoothBox);
+    setUpSettingsBox (rmsSmoothBox, smootherItems, 8, appLookAndFeel, true);
+    rmsSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, "rms_smoother", rmsSmoothBox);
+    setUpSettingsBox (gainReleaseBox, gainReleaseItems, 5, appLookAndFeel, true);
+    gainReleaseAttachment = std::make_unique<ComboBoxAttachment> (tree, "limiter_release", gainReleaseBox);
+
+    setUpColumnLabel (*this, peakDetectionLabel, "Peak Detection");
+    setUpColumnLabel (*this, rmsDetectionLabel, "RMS Detection");
+    setUpColumnLabel (*this, fftSizeLabel, "FFT Size");
+    setUpColumnLabel (*this, windowLabel, "Window");
+    setUpColumnLabel (*this, averageLabel, "Average");
+    setUpColumnLabel (*this, attackLabel, "Attack-FFT");
+    setUpColumnLabel (*this, releaseLabel, "Release-FFT");
+    setUpColumnLabel (*this, blockSizeLabel, "Block Size");
+    setUpColumnLabel (*this, overlapLabel, "Overlap");
+    setUpColumnLabel (*this, peakSmoothLabel, "Peak Smooth");
+    setUpColumnLabel (*this, rmsSmoothLabel, "RMS Smooth");
+    setUpColumnLabel (*this, gainReleaseLabel, "Release-Gain");
+
+    autoGainLabel.setText ("Auto Gain", juce::dontSendNotification);
+    autoGainLabel.setFont (juce::Font (14.0f, juce::Font::bold));
+    autoGainLabel.setJustificationType (juce::Justification::left);
+    autoGainLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    addChildComponent (autoGainLabel);
+
+    const std::array<std::pair<juce::Label*, juce::String>, 4> lines {
+        { { &versionLabel, versionText },
+          { &noticeLabel, "Copyright (c) 2025 Sorvane Audio. All rights reserved." },
+          { &vstNoticeLabel, "VST is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries." },
+          { &asioNoticeLabel, "ASIO is a trademark of Steinberg Media Technologies GmbH, Registered in Europe and other countries." } }
+    };
+
+    for (auto& [label, text] : lines)
+    {
+        label->setText (text, juce::dontSendNotification);
+        label->setFont (juce::Font (10.0f));
+        label->setJustificationType (juce::Justification::left);
+        label->setColour (juce::Label::textColourId, juce::Colours::white);
+        addChildComponent (*label);
+    }
+}
+
+//==================================================================================================
+// Spectrum settings.
+
+void SorvanePluginAudioProcessorEditor::setUpSpectrumSettings()
+{
+    auto& tree = *valueTreeState;
+
+    setUpSettingsBox (fftSizeBox, fftSizeItems, 1, appLookAndFeel, true);
+    fftSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_size", fftSizeBox);
+    fftSizeBox.onChange = [this]
+    { applyFftSizeBox(); };
+
+    setUpSettingsBox (windowBox, windowItems, 3, appLookAndFeel, true);
+    windowAttachment = std::make_unique<ComboBoxAttachment> (tree, "window_type", windowBox);
+    windowBox.onChange = [this]
+    { applyWindowBox(); };
+
+    // The average box keeps the look-and-feel's arrow colour.
+    setUpSettingsBox (averageBox, averageItems, 2, appLookAndFeel, false);
+    averageAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_averaging", averageBox);
+    averageBox.onChange = [this]
+    { applyAverageBox(); };
+
+    setUpSettingsBox (attackBox, attackItems, 2, appLookAndFeel, true);
+    attackAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_attack", attackBox);
+    attackBox.onChange = [this]
+    { applyAttackBox(); };
+
+    setUpSettingsBox (releaseBox, releaseItems, 2, appLookAndFeel, true);
+    releaseAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_release", releaseBox);
+    releaseBox.onChange = [this]
+    { applyReleaseBox(); };
+
+    // A saved size or window other than the first items reaches the boxes through their
+    // attachments before the handlers exist, so the analyser would keep running at its own
+    // defaults while the boxes show the saved choice: apply both once now.
+    applyFftSizeBox();
+    applyWindowBox();
+}
+
+int SorvanePluginAudioProcessorEditor::windowTypeForItemId (int itemId) noexcept
+{
+    if (itemId >= 1 && itemId <= windowItems.size())
+        return itemId - 1;
+
+    return juce::dsp::WindowingFunction<float>::hann;
+}
+
+std::optional<int> SorvanePluginAudioProcessorEditor::fftOrderForText (const juce::String& sizeText)
+{
+    const auto size = sizeText.getIntValue();
+
+    if (sizeText.isEmpty() || size <= 0)
+        return std::nullopt;
+
+    return static_cast<int> (std::trunc (std::log2 (static_cast<double> (size))));
+}
+
+float SorvanePluginAudioProcessorEditor::averagingSecondsForItemId (int itemId) noexcept
+{
+    if (itemId >= 1 && itemId <= static_cast<int> (averagingSeconds.size()))
+        return averagingSeconds[static_cast<size_t> (itemId - 1)];
+
+    return defaultAveragingSeconds;
+}
+
+float SorvanePluginAudioProcessorEditor::attackSecondsForItemId (int itemId) noexcept
+{
+    if (itemId >= 1 && itemId <= static_cast<int> (attackSeconds.size()))
+        return attackSeconds[static_cast<size_t> (itemId - 1)];
+
+    return defaultAttackSeconds;
+}
+
+float SorvanePluginAudioProcessorEditor::releaseSecondsForItemId (int itemId) noexcept
+{
+    // 10 ms, then 50 ms steps: 0.05 s for item 2 up to 0.5 s for item 11.
+    if (itemId == 1)
+        return 0.01f;
+
+    if (itemId >= 2 && itemId <= releaseItemCount)
+        return 0.05f * static_cast<float> (itemId - 1);
+
+    return defaultReleaseSeconds;
+}
+
+void SorvanePluginAudioProcessorEditor::applyFftSizeBox()
+{
+    if (const auto order = fftOrderForText (fftSizeBox.getText()))
+        spectrumDisplay.setFftOrder (*order, windowTypeForItemId (windowBox.getSelectedId()));
+}
+
+void SorvanePluginAudioProcessorEditor::applyWindowBox()
+{
+    spectrumDisplay.setWindowType (windowTypeForItemId (windowBox.getSelectedId()));
+}
+
+void SorvanePluginAudioProcessorEditor::applyAverageBox()
+{
+    spectrumDisplay.setAveragingTime (averagingSecondsForItemId (averageBox.getSelectedId()));
+}
+
+void SorvanePluginAudioProcessorEditor::applyAttackBox()
+{
+    spectrumDisplay.setAttackTime (attackSecondsForItemId (attackBox.getSelectedId()));
+}
+
+void SorvanePluginAudioProcessorEditor::applyReleaseBox()
+{
+    spectrumDisplay.setReleaseTime (releaseSecondsForItemId (releaseBox.getSelectedId()));
+}
+
+//==================================================================================================
+// Info panel.
+
+void SorvanePluginAudioProcessorEditor::setUpInfoPanel()
+{
+    setUpInfoLabel (*this,
+                    aboutLabel,
+                    "Sorvane Audio makes small, focused tools for listening and mixing. This plug-in "
+                    "blends a filtered share of each channel into the other, so that music made for "
+                    "loudspeakers sounds less split apart on headphones.");
+    setUpInfoLabel (*this, aboutHeadingLabel, "What it does:");
+    setUpInfoLabel (*this, aboutBullet1Label, "  - Feeds a low-passed, attenuated copy of each channel to the opposite ear.");
+    setUpInfoLabel (*this, aboutBullet2Label, "  - Keeps the direct sound clear with a matching high shelf.");
+    setUpInfoLabel (*this, aboutBullet3Label, "  - Shows the stereo image, the spectrum and the levels as you listen.");
+    setUpInfoLabel (*this, aboutSpare1Label, {});
+    setUpInfoLabel (*this, aboutSpare2Label, {});
+    setUpInfoLabel (*this, productsIntroLabel, "Thank you for listening with Sorvane.\n\nHave a look at our other products:");
+    setUpInfoLabel (*this, productLine1Label, "- Sorvane Pocket, our mobile app\n  Download it for:");
+    setUpInfoLabel (*this, productLine2Label, "- Sorvane Meter, a loudness meter for the desktop");
+
+    for (auto* label : { &productsIntroLabel, &productLine1Label, &productLine2Label })
+        label->setFont (juce::Font (18.0f));
+
+    for (auto* link : { &iosLink, &androidLink, &productLink, &homeLink })
+    {
+        link->setFont (juce::Font (18.0f), false, juce::Justification::centred);
+        link->setColour (juce::HyperlinkButton::textColourId, linkColour);
+        link->setVisible (false);
+    }
+}
+
+//==================================================================================================
+std::vector<juce::Component*> SorvanePluginAudioProcessorEditor::settingsPanelComponents()
+{
+    return { &presetsLabel, &velishButton, &naturalButton, &tbdAButton, &tbdBButton, &vectorscopesLabel, &peakDetectionLabel, &peakButton, &rmsDetectionLabel, &rmsButton, &fftLabel, &fftSizeLabel, &fftSizeBox, &windowLabel, &windowBox, &averageLabel, &averageBox, &attackLabel, &attackBox, &releaseLabel, &releaseBox, &autoGainLabel, &blockSizeLabel, &blockSizeBox, &overlapLabel, &overlapBox, &peakSmoothLabel, &peakSmoothBox, &rmsSmoothLabel, &rmsSmoothBox, &gainReleaseLabel, &gainReleaseBox, &versionLabel, &noticeLabel, &vstNoticeLabel, &asioNoticeLabel };
+}
+
+std::vector<juce::Component*> SorvanePluginAudioProcessorEditor::infoPanelComponents()
+{
+    return { &aboutLabel, &aboutHeadingLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare1Label, &aboutSpare2Label, &productsIntroLabel, &productLine1Label, &productLine2Label, &iosLink, &androidLink, &productLink, &homeLink };
+}
+
+void SorvanePluginAudioProcessorEditor::applySettingsPanelCompactBounds()
+{
+    constexpr int width = 100;
+    constexpr int labelHeight = 20;
+    constexpr int boxHeight = 28;
+
+    presetsLabel.setBounds (160, 153, width, labelHeight);
+
+    int y = 190;
+    for (auto* button : { &velishButton, &naturalButton, &tbdAButton, &tbdBButton })
+    {
+        button->setBounds (139, y, width, boxHeight);
+        y += 50;
+    }
+
+    vectorscopesLabel.setBounds (277, 153, width, labelHeight);
+    peakDetectionLabel.setBounds (272, 170, width, labelHeight);
+    peakButton.setBounds (272, 190, width, boxHeight);
+    rmsDetectionLabel.setBounds (272, 220, width, labelHeight);
+    rmsButton.setBounds (272, 240, width, boxHeight);
+
+    fftLabel.setBounds (430, 153, width, labelHeight);
+    y = 170;
+    for (auto* label : { &fftSizeLabel, &windowLabel, &averageLabel, &attackLabel, &releaseLabel })
+    {
+        label->setBounds (398, y, width, labelHeight);
+        y += 50;
+    }
+
+    fftSizeBox.setBounds (400, 190, width, boxHeight);
+    windowBox.setBounds (400, 240, width, boxHeight);
+    averageBox.setBounds (400, 290, width, boxHeight);
+    attackBox.setBounds (398, 340, width, boxHeight);
+    releaseBox.setBounds (398, 390, width, boxHeight);
+
+    autoGainLabel.setBounds (540, 153, width, labelHeight);
+    y = 170;
+    for (auto* label : { &blockSizeLabel, &overlapLabel, &peakSmoothLabel, &rmsSmoothLabel, &gainReleaseLabel })
+    {
+        label->setBounds (525, y, width, labelHeight);
+        y += 50;
+    }
+
+    y = 190;
+    for (auto* box : { &blockSizeBox, &overlapBox, &peakSmoothBox, &rmsSmoothBox, &gainReleaseBox })
+    {
+        box->setBounds (525, y, width, boxHeight);
+        y += 50;
+    }
+}

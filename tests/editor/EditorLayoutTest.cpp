@@ -1,0 +1,693 @@
+// The editor's sizes and geometry: snap zone, remembered window size, Ctrl-click toggle, the
+// places of the main children at 760 by 650 and 1100 by 800, painting and the opening timer.
+
+#include "editor/LayoutTestHelpers.h"
+
+#include <cmath>
+#include <vector>
+
+using LayoutTest::OpenEditor;
+using LayoutTest::plain;
+using LayoutTest::setPlain;
+using Rect = juce::Rectangle<int>;
+
+namespace
+{
+/** Width of a tab text in a plain 12-point font, rounded up, as this machine's fonts draw it. */
+int measuredTabText (const char* text)
+{
+    return static_cast<int> (std::ceil (juce::Font (12.0f).getStringWidthFloat (text)));
+}
+
+/** The tab row for a window width: three tabs of equal width (60 % of a fifth of the width less
+    60, plus 4), then "FFT", "Settings" and "Info" 30 wider than their texts, 10 apart, centred. */
+std::vector<Rect> expectedTabRow (int width, int equalTabWidth)
+{
+    const auto fft = measuredTabText ("FFT");
+    const auto settings = measuredTabText ("Settings");
+    const auto info = measuredTabText ("Info");
+    const auto rowWidth = 3 * equalTabWidth + fft + settings + info + 140;
+    auto x = (width - rowWidth) / 2;
+
+    std::vector<Rect> tabs;
+
+    for (auto tabWidth : { equalTabWidth, equalTabWidth, equalTabWidth, fft + 30, settings + 30, info + 30 })
+    {
+        tabs.emplace_back (x, 80, tabWidth, 28);
+        x += tabWidth + 10;
+    }
+
+    return tabs;
+}
+
+bool isCompactLayout (SorvanePluginAudioProcessorEditor& editor)
+{
+    // The compact input caption is tall and narrow; every proportional one is 110 by 30.
+    return editor.inputCaption.getBounds() == Rect (50, 100, 80, 110);
+}
+} // namespace
+
+//==================================================================================================
+// Snap zone: sizes within 3 by 2 pixels of the minimum go back to it and take the compact layout.
+
+struct SnapCase
+{
+    const char* name;
+    int width, height;
+    bool compact;
+};
+
+void PrintTo (const SnapCase& c, std::ostream* os) { *os << c.name; }
+
+class SnapZoneTest : public ::testing::TestWithParam<SnapCase>
+{
+};
+
+TEST_P (SnapZoneTest, SizeAndLayoutAfterResize)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+
+    editor.setSize (900, 700);
+    ASSERT_FALSE (isCompactLayout (editor));
+
+    editor.setSize (c.width, c.height);
+
+    if (c.compact)
+    {
+        EXPECT_EQ (editor.getWidth(), 760);
+        EXPECT_EQ (editor.getHeight(), 650);
+        EXPECT_TRUE (isCompactLayout (editor));
+    }
+    else
+    {
+        EXPECT_EQ (editor.getWidth(), c.width);
+        EXPECT_EQ (editor.getHeight(), c.height);
+        EXPECT_FALSE (isCompactLayout (editor));
+        EXPECT_EQ (editor.inputCaption.getBounds(), Rect (50, 139, 110, 30));
+    }
+
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowWidth), static_cast<float> (editor.getWidth()));
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowHeight), static_cast<float> (editor.getHeight()));
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          SnapZoneTest,
+                          ::testing::Values (SnapCase { "Exactly760x650", 760, 650, false },
+                                             SnapCase { "W761H650", 761, 650, true },
+                                             SnapCase { "W762H651", 762, 651, true },
+                                             SnapCase { "W763H652", 763, 652, true },
+                                             SnapCase { "W763H650", 763, 650, true },
+                                             SnapCase { "W761H652", 761, 652, true },
+                                             SnapCase { "W760H651", 760, 651, true },
+                                             SnapCase { "W760H652", 760, 652, true },
+                                             SnapCase { "W764H650", 764, 650, false },
+                                             SnapCase { "W760H653", 760, 653, false },
+                                             SnapCase { "W764H652", 764, 652, false }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// Window size write-back: every proportional layout stores the size; sizes beyond 1100 by 800
+// are stored as their limit, and the listeners never see a normalised value outside 0..1.
+
+struct WriteBackCase
+{
+    const char* name;
+    int width, height;
+    int storedWidth, storedHeight;
+};
+
+void PrintTo (const WriteBackCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowSizeWriteBackTest : public ::testing::TestWithParam<WriteBackCase>
+{
+};
+
+/** Records every normalised value a parameter announces. */
+struct AnnouncedValues : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float newValue) override { values.push_back (newValue); }
+    void parameterGestureChanged (int, bool) override {}
+    std::vector<float> values;
+};
+
+TEST_P (WindowSizeWriteBackTest, StoresSizeWithinRangeAndReopensAtIt)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& processor = *open.processor;
+    auto* widthParameter = processor.parameterTree.getParameter (ParameterIds::windowWidth);
+    auto* heightParameter = processor.parameterTree.getParameter (ParameterIds::windowHeight);
+
+    AnnouncedValues widthValues, heightValues;
+    widthParameter->addListener (&widthValues);
+    heightParameter->addListener (&heightValues);
+
+    open.editor->setSize (c.width, c.height);
+
+    widthParameter->removeListener (&widthValues);
+    heightParameter->removeListener (&heightValues);
+
+    EXPECT_FLOAT_EQ (plain (processor, ParameterIds::windowWidth), static_cast<float> (c.storedWidth));
+    EXPECT_FLOAT_EQ (plain (processor, ParameterIds::windowHeight), static_cast<float> (c.storedHeight));
+
+    ASSERT_FALSE (widthValues.values.empty());
+    ASSERT_FALSE (heightValues.values.empty());
+
+    for (auto v : widthValues.values)
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << v;
+
+    for (auto v : heightValues.values)
+        EXPECT_TRUE (v >= 0.0f && v <= 1.0f) << v;
+
+    open.reopen();
+    EXPECT_EQ (open.editor->getWidth(), c.storedWidth);
+    EXPECT_EQ (open.editor->getHeight(), c.storedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          WindowSizeWriteBackTest,
+                          ::testing::Values (WriteBackCase { "W930H725", 930, 725, 930, 725 },
+                                             WriteBackCase { "W1100H800", 1100, 800, 1100, 800 },
+                                             WriteBackCase { "W1400H900", 1400, 900, 1100, 800 },
+                                             WriteBackCase { "W1400H700", 1400, 700, 1100, 700 },
+                                             WriteBackCase { "W800H900", 800, 900, 800, 800 },
+                                             WriteBackCase { "W764H650", 764, 650, 764, 650 }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST (WindowSizeWriteBack, SnappingBackStoresTheMinimum)
+{
+    OpenEditor open (1100, 800);
+    ASSERT_EQ (open.editor->getWidth(), 1100);
+
+    open.editor->setSize (762, 651);
+
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowWidth), 760.0f);
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowHeight), 650.0f);
+
+    open.reopen();
+    EXPECT_EQ (open.editor->getWidth(), 760);
+    EXPECT_EQ (open.editor->getHeight(), 650);
+}
+
+//==================================================================================================
+// Ctrl-click: from 1100 by 800 to the compact 760 by 650, from any other size to 1100 by 800;
+// without Ctrl nothing happens.
+
+struct CtrlClickCase
+{
+    const char* name;
+    int width, height;
+    juce::ModifierKeys mods;
+    int expectedWidth, expectedHeight;
+    bool expectCompact;
+};
+
+void PrintTo (const CtrlClickCase& c, std::ostream* os) { *os << c.name; }
+
+class CtrlClickTest : public ::testing::TestWithParam<CtrlClickCase>
+{
+};
+
+TEST_P (CtrlClickTest, TogglesSize)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+    editor.setTopLeftPosition (40, 30);
+    const auto boundsBefore = editor.getBounds();
+
+    const auto position = juce::Point<float> (400.0f, 300.0f);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(),
+                                  position,
+                                  c.mods,
+                                  juce::MouseInputSource::defaultPressure,
+                                  juce::MouseInputSource::defaultOrientation,
+                                  juce::MouseInputSource::defaultRotation,
+                                  juce::MouseInputSource::defaultTiltX,
+                                  juce::MouseInputSource::defaultTiltY,
+                                  &editor,
+                                  &editor,
+                                  now,
+                                  position,
+                                  now,
+                                  1,
+                                  false);
+    editor.mouseDown (event);
+
+    EXPECT_EQ (editor.getPosition(), boundsBefore.getPosition());
+    EXPECT_EQ (editor.getWidth(), c.expectedWidth);
+    EXPECT_EQ (editor.getHeight(), c.expectedHeight);
+    EXPECT_EQ (isCompactLayout (editor), c.expectCompact);
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowWidth), static_cast<float> (std::min (c.expectedWidth, 1100)));
+    EXPECT_FLOAT_EQ (plain (*open.processor, ParameterIds::windowHeight), static_cast<float> (std::min (c.expectedHeight, 800)));
+}
+
+namespace
+{
+const juce::ModifierKeys noKeys;
+const juce::ModifierKeys ctrlLeft (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys ctrlRight (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::rightButtonModifier);
+const juce::ModifierKeys plainLeft (juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys shiftLeft (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier);
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Clicks,
+                          CtrlClickTest,
+                          ::testing::Values (CtrlClickCase { "CtrlAt1100x800GoesCompact", 1100, 800, ctrlLeft, 760, 650, true },
+                                             CtrlClickCase { "CtrlRightButtonAt1100x800GoesCompact", 1100, 800, ctrlRight, 760, 650, true },
+                                             CtrlClickCase { "CtrlAt900x700GoesLarge", 900, 700, ctrlLeft, 1100, 800, false },
+                                             CtrlClickCase { "CtrlAt760x650GoesLarge", 760, 650, ctrlLeft, 1100, 800, false },
+                                             CtrlClickCase { "CtrlAt1400x900GoesLarge", 1400, 900, ctrlLeft, 1100, 800, false },
+                                             CtrlClickCase { "CtrlAt1100x801GoesLarge", 1100, 801, ctrlLeft, 1100, 800, false },
+                                             CtrlClickCase { "PlainClickAt1100x800DoesNothing", 1100, 800, plainLeft, 1100, 800, false },
+                                             CtrlClickCase { "ShiftClickAt900x700DoesNothing", 900, 700, shiftLeft, 900, 700, false },
+                                             CtrlClickCase { "NoModifiersAt900x700DoesNothing", 900, 700, noKeys, 900, 700, false }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// Key geometry. At 760 by 650 the editor opens with the proportional places of the tabs, headers,
+// displays and panels and the compact places of the knobs, meters and captions. At 1100 by 800
+// everything takes its proportional place (the growth g is 1, so every offset kn is n).
+
+struct GeometryCase
+{
+    const char* name;
+    int width, height;
+    int equalTabWidth;
+    Rect header;
+    Rect inputKnob, outputKnob, feedbackKnob, cutoffKnob, highShelfKnob;
+    Rect inputCaption, outputCaption, feedbackCaption;
+    Rect approachBox, enableFcBox, bypassBox;
+    Rect inputPeakMeterL, inputPeakMeterR, outputPeakMeterL, outputPeakMeterR, inputScale, outputScale;
+    Rect inputRmsReadoutL, outputRmsReadoutR;
+    Rect vectorscopeFrame, polarFrames, spectrumDisplay; // the frames' widths follow their heights
+    Rect presetsLabel, velishButton, fftLabel, autoGainLabel, gainReleaseBox, versionLabel;
+    Rect aboutLabel, aboutHeadingLabel, productsIntroLabel, homeLink, iosLink, productLink;
+};
+
+void PrintTo (const GeometryCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyGeometryTest : public ::testing::TestWithParam<GeometryCase>
+{
+protected:
+    void SetUp() override
+    {
+        const auto& c = GetParam();
+        open = std::make_unique<OpenEditor> (c.width, c.height);
+        ASSERT_EQ (open->editor->getWidth(), c.width);
+        ASSERT_EQ (open->editor->getHeight(), c.height);
+    }
+
+    std::unique_ptr<OpenEditor> open;
+};
+
+TEST_P (KeyGeometryTest, TabsAndHeaders)
+{
+    const auto& c = GetParam();
+    auto& editor = *open->editor;
+    const auto expected = expectedTabRow (c.width, c.equalTabWidth);
+    const auto tabs = editor.tabs();
+
+    // This machine's text widths, for the record (the row's figures depend on them).
+    RecordProperty ("textWidthFft", measuredTabText ("FFT"));
+    RecordProperty ("textWidthSettings", measuredTabText ("Settings"));
+    RecordProperty ("textWidthInfo", measuredTabText ("Info"));
+
+    for (size_t i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ (tabs[i]->getBounds(), expected[i]) << tabs[i]->getButtonText();
+
+    // The row is centred.
+    const auto rowLeft = expected.front().getX();
+    const auto rowRight = expected.back().getRight();
+    EXPECT_LE (std::abs ((rowLeft) - (c.width - rowRight)), 1);
+
+    for (auto& header : editor.viewHeaders)
+        EXPECT_EQ (header.getBounds(), c.header);
+}
+
+TEST_P (KeyGeometryTest, KnobsSwitchesAndCaptions)
+{
+    const auto& c = GetParam();
+    auto& editor = *open->editor;
+
+    ASSERT_NE (editor.inputKnob, nullptr);
+    EXPECT_EQ (editor.inputKnob->slider.getBounds(), c.inputKnob);
+    EXPECT_EQ (editor.outputKnob->slider.getBounds(), c.outputKnob);
+    EXPECT_EQ (editor.feedbackKnob->slider.getBounds(), c.feedbackKnob);
+    EXPECT_EQ (editor.cutoffKnob->slider.getBounds(), c.cutoffKnob);
+    EXPECT_EQ (editor.highShelfKnob->slider.getBounds(), c.highShelfKnob);
+    EXPECT_EQ (editor.inputCaption.getBounds(), c.inputCaption);
+    EXPECT_EQ (editor.outputCaption.getBounds(), c.outputCaption);
+    EXPECT_EQ (editor.feedbackCaption.getBounds(), c.feedbackCaption);
+    EXPECT_EQ (editor.approachBox->button.getBounds(), c.approachBox);
+    EXPECT_EQ (editor.enableFcBox->button.getBounds(), c.enableFcBox);
+    // A width of 0 stands for the width that the switch took to fit its text when it was made.
+    EXPECT_EQ (editor.bypassBox->button.getBounds().withWidth (c.bypassBox.getWidth() == 0 ? 0 : editor.bypassBox->button.getWidth()), c.bypassBox);
+}
+
+TEST_P (KeyGeometryTest, MetersScalesAndReadouts)
+{
+    const auto& c = GetParam();
+    auto& editor = *open->editor;
+
+    for (auto* meter : { &editor.inputPeakMeterL, &editor.inputRmsMeterL, &editor.inputPeakHoldL })
+        EXPECT_EQ (meter->getBounds(), c.inputPeakMeterL);
+
+    for (auto* meter : { &editor.inputPeakMeterR, &editor.inputRmsMeterR, &editor.inputPeakHoldR })
+        EXPECT_EQ (meter->getBounds(), c.inputPeakMeterR);
+
+    for (auto* meter : { &editor.outputPeakMeterL, &editor.outputRmsMeterL, &editor.outputPeakHoldL })
+        EXPECT_EQ (meter->getBounds(), c.outputPeakMeterL);
+
+    for (auto* meter : { &editor.outputPeakMeterR, &editor.outputRmsMeterR, &editor.outputPeakHoldR })
+        EXPECT_EQ (meter->getBounds(), c.outputPeakMeterR);
+
+    EXPECT_EQ (editor.inputScale.getBounds(), c.inputScale);
+    EXPECT_EQ (editor.outputScale.getBounds(), c.outputScale);
+    EXPECT_EQ (editor.inputRmsReadoutL.getBounds(), c.inputRmsReadoutL);
+    EXPECT_EQ (editor.outputRmsReadoutR.getBounds(), c.outputRmsReadoutR);
+}
+
+TEST_P (KeyGeometryTest, DisplayFramesAndSpectrum)
+{
+    const auto& c = GetParam();
+    auto& editor = *open->editor;
+
+    // Position and height as laid out; the width is the one each frame sets from its height.
+    const auto squareWidth = DisplayFrame::squareLayout (c.vectorscopeFrame.getHeight()).frameWidth;
+    const auto wideWidth = DisplayFrame::wideLayout (c.polarFrames.getHeight()).frameWidth;
+    EXPECT_EQ (editor.vectorscopeFrame.getBounds(), c.vectorscopeFrame.withWidth (squareWidth));
+    EXPECT_EQ (editor.polarSampleFrame.getBounds(), c.polarFrames.withWidth (wideWidth));
+    EXPECT_EQ (editor.polarLevelFrame.getBounds(), c.polarFrames.withWidth (wideWidth));
+    EXPECT_EQ (editor.spectrumDisplay.getBounds(), c.spectrumDisplay);
+}
+
+TEST_P (KeyGeometryTest, SettingsAndInfoPanels)
+{
+    const auto& c = GetParam();
+    auto& editor = *open->editor;
+
+    // The settings tab places its panel at the compact bounds, then at the proportional ones
+    // beyond 765 by 655.
+    LayoutTest::click (editor.settingsTab);
+    EXPECT_EQ (editor.presetsLabel.getBounds(), c.presetsLabel);
+    EXPECT_EQ (editor.velishButton.getBounds(), c.velishButton);
+    EXPECT_EQ (editor.fftLabel.getBounds(), c.fftLabel);
+    EXPECT_EQ (editor.autoGainLabel.getBounds(), c.autoGainLabel);
+    EXPECT_EQ (editor.gainReleaseBox.getBounds(), c.gainReleaseBox);
+    EXPECT_EQ (editor.versionLabel.getBounds(), c.versionLabel);
+
+    LayoutTest::click (editor.infoTab);
+    EXPECT_EQ (editor.aboutLabel.getBounds(), c.aboutLabel);
+    EXPECT_EQ (editor.aboutHeadingLabel.getBounds(), c.aboutHeadingLabel);
+    EXPECT_EQ (editor.productsIntroLabel.getBounds(), c.productsIntroLabel);
+    EXPECT_EQ (editor.homeLink.getBounds(), c.homeLink);
+    EXPECT_EQ (editor.iosLink.getBounds(), c.iosLink);
+    EXPECT_EQ (editor.productLink.getBounds(), c.productLink);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sizes,
+    KeyGeometryTest,
+    ::testing::Values (
+        GeometryCase {
+            "W760H650",
+            760,
+            650,
+            88, // trunc((700 div 5) x 0.6 + 4)
+            { 280, 125, 200, 20 },
+            // knobs (compact)
+            { 30, 56, 80, 80 },
+            { 655, 56, 80, 80 },
+            { 140, 465, 100, 100 },
+            { 55, 530, 80, 80 },
+            { 625, 530, 80, 80 },
+            // captions (compact)
+            { 50, 100, 80, 110 },
+            { 667, 138, 110, 30 },
+            { 155, 530, 100, 100 },
+            // switches (compact; the bypass switch keeps the width that fits its text)
+            { 55, 475, 110, 30 },
+            { 625, 475, 110, 30 },
+            { 655, 25, 0, 30 },
+            // meters, scales and read-outs (compact)
+            { 30, 180, 30, 223 },
+            { 75, 180, 30, 223 },
+            { 655, 180, 30, 223 },
+            { 700, 180, 30, 223 },
+            { 47, 180, 30, 223 },
+            { 672, 180, 30, 223 },
+            { 28, 398, 30, 20 },
+            { 698, 400, 30, 20 },
+            // displays: a = 223, b = 273, m = 267, fy = 165
+            { 267, 165, 273, 283 },
+            { 167, 165, 273, 283 },
+            { 127, 150, 493, 303 },
+            // settings panel (cx = 0)
+            { 160, 153, 100, 20 },
+            { 139, 190, 100, 28 },
+            { 430, 153, 100, 20 },
+            { 540, 153, 100, 20 },
+            { 525, 390, 100, 28 },
+            { 130, 405, 180, 20 },
+            // info panel: G = 250, lx = 139, rx = 391, F = 20
+            { 139, 165, 250, 132 },
+            { 139, 281, 250, 22 },
+            { 391, 165, 380, 88 },
+            { 391, 223, 140, 44 },
+            { 366, 313, 100, 22 },
+            { 396, 393, 100, 22 } },
+        GeometryCase {
+            "W1100H800",
+            1100,
+            800,
+            128, // trunc((1040 div 5) x 0.6 + 4)
+            { 427, 125, 246, 24 },
+            // knobs: top knobs 100, bottom row 120 and 100, base 40, cx = 170
+            { 30, 56, 100, 100 },
+            { 983, 56, 100, 100 },
+            { 300, 640, 120, 120 },
+            { 215, 660, 100, 100 },
+            { 785, 660, 100, 100 },
+            // captions
+            { 55, 159, 110, 30 },
+            { 1001, 158, 110, 30 },
+            { 320, 760, 110, 20 },
+            // switches: yb = 635
+            { 223, 635, 110, 30 },
+            { 795, 635, 110, 30 },
+            { 995, 25, 110, 30 },
+            // meters: 565 high at y = 210, inset o = 12
+            { 42, 210, 30, 565 },
+            { 94, 210, 30, 565 },
+            { 981, 210, 30, 565 },
+            { 1031, 210, 30, 565 },
+            { 78, 210, 15, 565 },
+            { 1012, 210, 20, 565 },
+            { 40, 775, 30, 20 },
+            { 1029, 775, 30, 20 },
+            // displays
+            { 367, 173, 423, 425 },
+            { 203, 173, 423, 425 },
+            { 153, 151, 741, 445 },
+            // settings panel (cx = 170)
+            { 327, 153, 100, 20 },
+            { 309, 190, 100, 28 },
+            { 599, 153, 100, 20 },
+            { 705, 153, 100, 20 },
+            { 695, 390, 100, 28 },
+            { 300, 405, 180, 20 },
+            // info panel: G = 361, lx = 238, rx = 601, F = 40
+            { 238, 165, 361, 132 },
+            { 238, 311, 361, 22 },
+            { 601, 165, 380, 88 },
+            { 601, 237, 140, 44 },
+            { 576, 333, 100, 22 },
+            { 606, 417, 100, 22 } }),
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// Fonts: every proportional layout gives the scaled elements plain fonts of their base heights
+// times M = min(H / 650, W / 760).
+
+struct FontCase
+{
+    const char* name;
+    int width, height;
+    float scale;
+};
+
+void PrintTo (const FontCase& c, std::ostream* os) { *os << c.name; }
+
+class FontScaleTest : public ::testing::TestWithParam<FontCase>
+{
+};
+
+TEST_P (FontScaleTest, PlainFontsOfScaledBaseHeights)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+
+    EXPECT_NEAR (editor.titleLabel.getFont().getHeight(), 28.0f * c.scale, 1e-3f);
+    EXPECT_FALSE (editor.titleLabel.getFont().isBold());
+    EXPECT_FALSE (editor.presetsLabel.getFont().isBold());
+    EXPECT_NEAR (editor.feedbackCaption.getFont().getHeight(), 14.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.outputCaption.getFont().getHeight(), 14.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.productsIntroLabel.getFont().getHeight(), 18.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.aboutHeadingLabel.getFont().getHeight(), 16.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.attackLabel.getFont().getHeight(), 12.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.gainReleaseLabel.getFont().getHeight(), 14.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.viewHeaders[3].getFont().getHeight(), 14.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.appLookAndFeel.textButtonFont.getHeight(), 12.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.appLookAndFeel.readoutFont.getHeight(), 12.0f * c.scale, 1e-3f);
+    EXPECT_NEAR (editor.appLookAndFeel.scaleFont.getHeight(), 10.0f * c.scale, 1e-3f);
+
+    // The tabs, the scales and the read-outs draw with the application's look.
+    EXPECT_EQ (&editor.lissajousTab.getLookAndFeel(), &editor.appLookAndFeel);
+    EXPECT_EQ (&editor.inputScale.getLookAndFeel(), &editor.appLookAndFeel);
+    EXPECT_EQ (&editor.outputRmsReadoutR.getLookAndFeel(), &editor.appLookAndFeel);
+    EXPECT_EQ (&editor.attackBox.getLookAndFeel(), &editor.appLookAndFeel);
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          FontScaleTest,
+                          ::testing::Values (FontCase { "W900H650", 900, 650, 1.0f },
+                                             FontCase { "W1100H800", 1100, 800, 800.0f / 650.0f },
+                                             FontCase { "W1400H900", 1400, 900, 900.0f / 650.0f },
+                                             FontCase { "W800H900", 800, 900, 800.0f / 760.0f }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// Painting: the background colour, the background stretched to the whole editor, the wordmark at
+// 7 % of its size, centred from its unrounded width, 10 pixels from the top.
+
+struct WordmarkCase
+{
+    const char* name;
+    int width, height;
+    int expectedX; // trunc((W - 134.4) x 0.5) for the 1920 by 389 wordmark
+};
+
+void PrintTo (const WordmarkCase& c, std::ostream* os) { *os << c.name; }
+
+class WordmarkTest : public ::testing::TestWithParam<WordmarkCase>
+{
+};
+
+TEST_P (WordmarkTest, DrawnScaledAndCentred)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+
+    const auto marker = juce::Colour (0xFF20E040);
+    editor.brightBackground = {};
+    editor.brightWordmark = juce::Image (juce::Image::ARGB, 1920, 389, true);
+    editor.brightWordmark.clear (editor.brightWordmark.getBounds(), marker);
+
+    juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    const auto background = editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const Rect wordmark (c.expectedX, 10, 134, 27);
+
+    // Inside the wordmark, one pixel in from each edge, and two pixels outside it.
+    for (auto [x, y] : { std::pair { wordmark.getX() + 1, wordmark.getY() + 1 },
+                         std::pair { wordmark.getRight() - 2, wordmark.getBottom() - 2 },
+                         std::pair { wordmark.getCentreX(), wordmark.getCentreY() } })
+        EXPECT_EQ (image.getPixelAt (x, y), marker) << x << ", " << y;
+
+    for (auto [x, y] : { std::pair { wordmark.getX() - 2, wordmark.getCentreY() },
+                         std::pair { wordmark.getRight() + 1, wordmark.getCentreY() },
+                         std::pair { wordmark.getCentreX(), wordmark.getY() - 2 },
+                         std::pair { wordmark.getCentreX(), wordmark.getBottom() + 1 },
+                         std::pair { c.width / 2, c.height / 2 } })
+        EXPECT_EQ (image.getPixelAt (x, y), background.withAlpha (1.0f)) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Widths,
+                          WordmarkTest,
+                          ::testing::Values (WordmarkCase { "W760", 760, 650, 312 },
+                                             WordmarkCase { "W1100", 1100, 800, 482 },
+                                             WordmarkCase { "W1400", 1400, 900, 632 }),
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST (EditorPaint, BackgroundStretchedToTheWholeEditor)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (1100, 800);
+
+    // A background of four coloured quadrants; stretched, each fills its quarter of the editor.
+    const juce::Colour quadrants[] = { juce::Colour (0xFFFF0000), juce::Colour (0xFF00FF00), juce::Colour (0xFF0000FF), juce::Colour (0xFFFFFF00) };
+    editor.brightWordmark = {};
+    editor.brightBackground = juce::Image (juce::Image::ARGB, 152, 130, true);
+    editor.brightBackground.clear ({ 0, 0, 76, 65 }, quadrants[0]);
+    editor.brightBackground.clear ({ 76, 0, 76, 65 }, quadrants[1]);
+    editor.brightBackground.clear ({ 0, 65, 76, 65 }, quadrants[2]);
+    editor.brightBackground.clear ({ 76, 65, 76, 65 }, quadrants[3]);
+
+    juce::Image image (juce::Image::ARGB, 1100, 800, true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    // Each quadrant near its outer corner and near the centre (a few pixels in: the resampling
+    // blends the outermost pixels).
+    EXPECT_EQ (image.getPixelAt (3, 3), quadrants[0]);
+    EXPECT_EQ (image.getPixelAt (540, 390), quadrants[0]);
+    EXPECT_EQ (image.getPixelAt (1096, 3), quadrants[1]);
+    EXPECT_EQ (image.getPixelAt (560, 390), quadrants[1]);
+    EXPECT_EQ (image.getPixelAt (3, 796), quadrants[2]);
+    EXPECT_EQ (image.getPixelAt (540, 410), quadrants[2]);
+    EXPECT_EQ (image.getPixelAt (1096, 796), quadrants[3]);
+    EXPECT_EQ (image.getPixelAt (560, 410), quadrants[3]);
+}
+
+//==================================================================================================
+// The opening timer repaints for 2.8 s after the editor opens, then stops for good.
+
+TEST (OpeningTimer, StopsOnTheFirstTickAfter2Point8Seconds)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    ASSERT_TRUE (editor.isTimerRunning());
+
+    double nowMs = 5000.0;
+    editor.nowMs = [&nowMs]
+    { return nowMs; };
+    editor.openingStartMs = 5000.0;
+
+    for (auto elapsedMs : { 16.0, 1000.0, 2700.0, 2799.0 })
+    {
+        nowMs = 5000.0 + elapsedMs;
+        editor.timerCallback();
+        EXPECT_TRUE (editor.isTimerRunning()) << elapsedMs;
+    }
+
+    nowMs = 5000.0 + 2800.0;
+    editor.timerCallback();
+    EXPECT_FALSE (editor.isTimerRunning());
+
+    // Nothing restarts it.
+    nowMs = 5000.0 + 100.0;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (editor.isTimerRunning());
+}

@@ -1,0 +1,139 @@
+// Whole editors opened and closed while an audio thread runs blocks through the processor: each
+// round creates an editor with one of the four views chosen, lets the message loop run its timers
+// and paints it while the audio thread pushes into its displays, and deletes it. The destructor detaches the displays before they go, so no push may reach a freed
+// display. Also built alone under ThreadSanitizer and AddressSanitizer by scripts/test.sh.
+
+#include "editor/EditorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <random>
+#include <thread>
+
+namespace
+{
+using namespace EditorTestHelpers;
+
+/** Runs blocks of noise through the processor, as fast as it can, until destroyed. */
+class AudioThread
+{
+public:
+    explicit AudioThread (SorvanePluginAudioProcessor& processorToUse) : processor (processorToUse),
+                                                                         thread ([this]
+                                                                                 { run(); })
+    {
+        while (blocks.load() < 2)
+            std::this_thread::yield();
+    }
+
+    ~AudioThread()
+    {
+        stop = true;
+        thread.join();
+    }
+
+    int getBlocks() const noexcept { return blocks.load(); }
+
+private:
+    void run()
+    {
+        std::mt19937 rng (5);
+        std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+        juce::AudioBuffer<double> block (2, 512);
+        juce::MidiBuffer midi;
+
+        while (! stop.load())
+        {
+            const auto frames = 64 + static_cast<int> (rng() % 449);
+            block.setSize (2, frames, false, false, true);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i)
+                    block.setSample (c, i, uniform (rng));
+
+            processor.processBlock (block, midi);
+            ++blocks;
+        }
+    }
+
+    SorvanePluginAudioProcessor& processor;
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 };
+    std::thread thread;
+};
+
+TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
+{
+    auto processor = makeProcessor();
+    processor->setRateAndBufferSizeDetails (48000.0, 512);
+    processor->prepareToPlay (48000.0, 512);
+    const AudioThread audio (*processor);
+    std::mt19937 rng (23);
+    juce::Image image (juce::Image::ARGB, 760, 650, true);
+
+    constexpr int rounds = 10;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto view = round % 4;
+        setViews (*processor, view == 0 ? 1.0f : 0.0f, view == 1 ? 1.0f : 0.0f, view == 2 ? 1.0f : 0.0f, view == 3 ? 1.0f : 0.0f);
+
+        auto editor = makeEditor (*processor);
+        editor->setVisible (true);
+
+        // A value that the chosen display's pushes change: each scope's smoothed left level
+        // (an atomic that its frame reads), the analyser's mark of its first analysis.
+        const auto fedValue = [&]() -> float
+        {
+            switch (view)
+            {
+                case 0:
+                    return editor->vectorscopeFrame.getScope().levelLeft.load();
+                case 1:
+                    return editor->polarSampleFrame.getScope().levelLeft.load();
+                case 2:
+                    return editor->polarLevelFrame.getScope().levelLeftDb.load();
+                default:
+                    return editor->spectrumDisplay.hasAnalysed (FFTComponent::stereoView) ? 1.0f : 0.0f;
+            }
+        };
+
+        // The analyser may have analysed already by the time this runs; the scopes' levels keep
+        // moving with the noise.
+        const auto startValue = fedValue();
+        const auto fed = [&]
+        { return view == 3 ? fedValue() != 0.0f : fedValue() != startValue; };
+
+        // The message loop runs the editor's, the displays' and the meters' timers while blocks
+        // keep arriving, and the whole editor is painted as its window would be. The last rounds
+        // close the editor almost at once.
+        const auto openMs = round < rounds - 2 ? 40 + static_cast<int> (rng() % 60) : 1;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (openMs);
+
+        {
+            juce::Graphics g (image);
+            editor->paintEntireComponent (g, false);
+        }
+
+        if (round < rounds - 2)
+        {
+            for (int wait = 0; wait < 200 && ! fed(); ++wait)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+            EXPECT_TRUE (fed());
+        }
+
+        EXPECT_EQ (editor->spectrumDisplay.isActive(), view == 3);
+        editor.reset();
+    }
+
+    // Blocks go on after the last editor has gone, with no display attached.
+    const auto blocksAfter = audio.getBlocks();
+
+    while (audio.getBlocks() < blocksAfter + 4)
+        std::this_thread::yield();
+}
+} // namespace
