@@ -201,11 +201,15 @@ TEST (HostThreads, EveryParameterAutomatedEvery32FramesWhileProcessing)
 //==================================================================================================
 TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
 {
-    // Each opening lives until the device has played a few blocks into it and the message loop
-    // has run its timers and pending updates for a while.
-    constexpr int openings = 8;
+    // What the host adds to the editor's own teardown checks: the host's way of opening it
+    // (the processor's active editor), and automation of every parameter from another thread
+    // reaching its attachments and displays while it comes and goes. Each opening lives until
+    // the device has played a few blocks into it and the message loop has run its timers and
+    // pending updates for a while.
+    constexpr int openings = 5;
     constexpr long blocksPerOpening = 4;
-    constexpr int messageLoopMs = 40;
+    constexpr int messageLoopMs = 60;
+    constexpr int messageLoopSliceMs = 20;
 
     const auto processor = makeProcessor();
     processor->prepareToPlay (44100.0, 1024);
@@ -247,7 +251,7 @@ TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
 
         while (device.blocksProcessed() < blocksAtOpening + blocksPerOpening || juce::Time::getMillisecondCounter() - openedAt < messageLoopMs)
         {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (messageLoopSliceMs);
             juce::Graphics g (image);
             editor->paintEntireComponent (g, false);
         }
@@ -259,7 +263,10 @@ TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
     }
 
     if (automation)
+    {
         automation->stop();
+        EXPECT_GT (automation->roundsDone(), 0);
+    }
 
     device.stop();
     EXPECT_TRUE (device.getCensus().isClean()) << device.getCensus().describe();
