@@ -20,6 +20,13 @@ namespace
 /** Block sizes a device may use; the audio thread picks one per block when given none. */
 constexpr int deviceBlockSizes[] = { 1, 7, 32, 64, 256, 512, 1024 };
 
+/** How fast a device thread plays. */
+enum class Pace
+{
+    flatOut, ///< each block as soon as the last is done
+    realTime ///< no faster than the sample rate, as a sound card does
+};
+
 /** Plays noise, with some silent blocks, through a processor on a thread of its own, as an
     audio device does: blocks alternate between the double- and the single-precision entry.
     Everything that comes out is counted into a census. It never waits for anyone. */
@@ -28,10 +35,11 @@ class DeviceThread
 public:
     /** blockSize 0 picks a size from deviceBlockSizes for each block. Returns once the first
         block has been processed. */
-    DeviceThread (SorvanePluginAudioProcessor& processorToUse, double sampleRateToUse, int blockSizeToUse, unsigned seed)
+    DeviceThread (SorvanePluginAudioProcessor& processorToUse, double sampleRateToUse, int blockSizeToUse, Pace paceToUse, unsigned seed)
         : processor (processorToUse),
           sampleRate (sampleRateToUse),
           fixedBlockSize (blockSizeToUse),
+          pace (paceToUse),
           random (seed),
           thread ([this]
                   { run(); })
@@ -64,6 +72,7 @@ private:
         juce::MidiBuffer midi;
         std::uniform_int_distribution<size_t> pickSize (0, std::size (deviceBlockSizes) - 1);
         long frame = 0;
+        const auto started = std::chrono::steady_clock::now();
 
         while (keepRunning.load())
         {
@@ -88,12 +97,17 @@ private:
             frame += size;
             frames.store (frame);
             ++blocks;
+
+            // A sound card asks for the next block once the last one has been played.
+            if (pace == Pace::realTime)
+                std::this_thread::sleep_until (started + std::chrono::duration<double> (static_cast<double> (frame) / sampleRate));
         }
     }
 
     SorvanePluginAudioProcessor& processor;
     const double sampleRate;
     const int fixedBlockSize;
+    const Pace pace;
     std::mt19937 random;
     SampleCensus census;
     std::atomic<bool> keepRunning { true };
@@ -175,7 +189,7 @@ TEST (HostThreads, EveryParameterAutomatedEvery32FramesWhileProcessing)
     const auto processor = makeProcessor();
     processor->prepareToPlay (48000.0, 32);
 
-    DeviceThread device (*processor, 48000.0, 32, 7);
+    DeviceThread device (*processor, 48000.0, 32, Pace::flatOut, 7);
     AutomationThread automation (*processor, device, 8);
     waitUntil ([&]
                { return automation.roundsDone() >= rounds; });
@@ -203,10 +217,11 @@ TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
 {
     // What the host adds to the editor's own teardown checks: the host's way of opening it
     // (the processor's active editor), and automation of every parameter from another thread
-    // reaching its attachments and displays while it comes and goes. Each opening lives until
-    // the device has played a few blocks into it and the message loop has run its timers and
-    // pending updates for a while.
-    constexpr int openings = 5;
+    // reaching its attachments and displays while it comes and goes. The device plays in real
+    // time, so the automation changes every parameter at each block (the strict 32-frame pace
+    // is the check above). Each opening lives until the device has played a few blocks into it
+    // and the message loop has run its timers and pending updates for a while.
+    constexpr int openings = 3;
     constexpr long blocksPerOpening = 4;
     constexpr int messageLoopMs = 60;
     constexpr int messageLoopSliceMs = 20;
@@ -224,7 +239,7 @@ TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
         return dynamic_cast<juce::GenericAudioProcessorEditor*> (probe.get()) != nullptr;
     }();
 
-    DeviceThread device (*processor, 44100.0, 0, 11);
+    DeviceThread device (*processor, 44100.0, 0, Pace::realTime, 11);
     std::optional<AutomationThread> automation;
 
     if (! isGenericEditor)

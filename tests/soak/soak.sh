@@ -180,33 +180,86 @@ PIDS+=("$CAPTURE_PID")
 ) > "$WORK/rss.txt" &
 PIDS+=($!)
 
-# Editor geometry of the compact 760 by 650 layout; the standalone's frame puts the editor at
-# (4, 30) in its window.
+# Editor geometry of the compact 760 by 650 layout (centres of the controls, in the editor's
+# coordinates); the standalone's frame puts the editor at (4, 30) in its window. The middle area
+# is clicked only where the chosen view shows controls, never on the info panel's links.
 EDITOR_X=4
 EDITOR_Y=30
 TABS_Y=94
 TAB_NAMES=(Lissajous "Polar Sample" "Polar Level" FFT Settings Info)
-TAB_X=(177 275 373 453 527 600)
+TAB_X=(181 279 377 455 525 597)
+TAB_PARAMETERS=(lissajousButton polarSampleButton polarLevelButton spectrumButton settingsButton infoButton)
 KNOB_NAMES=(input output feedback wetdry boost cutoff focus width highshelf)
-KNOB_X=(70 695 190 380 570 95 285 475 665)
-KNOB_Y=(96 96 515 515 515 570 570 570 570)
+KNOB_X=(70 694 189 380 570 95 285 475 665)
+KNOB_Y=(86 86 503 503 503 560 560 560 560)
 SWITCH_NAMES=(Regulate bypass approach enable_fc)
-SWITCH_X=(85 710 110 680)
-SWITCH_Y=(40 40 490 490)
+SWITCH_X=(42 667 67 637)
+SWITCH_Y=(39 39 489 489)
+# The settings panel: four presets, PEAK and RMS, and ten combo boxes in two columns.
+SETTINGS_BUTTON_NAMES=(preset-1 preset-2 preset-3 preset-4 PEAK RMS)
+SETTINGS_BUTTON_X=(189 189 189 189 322 322)
+SETTINGS_BUTTON_Y=(204 254 304 354 204 254)
+SETTINGS_BOX_NAMES=("FFT size" window average attack release "block size" overlap "peak smoothing" "RMS smoothing" "gain release")
+SETTINGS_BOX_X=(450 450 450 450 450 575 575 575 575 575)
+SETTINGS_BOX_Y=(204 254 304 354 404 204 254 304 354 404)
+# The spectrum view: its range box and its five channel buttons.
+FFT_CONTROL_NAMES=(range Stereo L R Mid Sides)
+FFT_CONTROL_X=(167 204 242 270 538 588)
+FFT_CONTROL_Y=161
 
 RANDOM=$SEED
 at() { xdotool mousemove --window "$WINDOW" $((EDITOR_X + $1)) $((EDITOR_Y + $2)); }
 log_action() { echo "$(($(date +%s) - USER_START)) $*" >> "$WORK/actions.log"; }
 
+# A combo box: open its menu, walk a few items up or down with the keys and take one (or, when
+# the keys do not reach the menu, the next click elsewhere dismisses it).
+pick_from_box() {
+    local n=$((1 + RANDOM % 4)) key
+    key=$([ $((RANDOM % 2)) -eq 0 ] && echo Down || echo Up)
+    xdotool click 1
+    sleep 0.2
+    xdotool key --repeat "$n" --delay 40 "$key" Return
+}
+
+view_action() {
+    local i
+
+    if [ "$LAST_TAB" -eq 4 ]; then
+        if [ $((RANDOM % 2)) -eq 0 ]; then
+            i=$((RANDOM % 6))
+            log_action "settings ${SETTINGS_BUTTON_NAMES[$i]}"
+            at "${SETTINGS_BUTTON_X[$i]}" "${SETTINGS_BUTTON_Y[$i]}"
+            xdotool click 1
+        else
+            i=$((RANDOM % 10))
+            log_action "settings box ${SETTINGS_BOX_NAMES[$i]}"
+            at "${SETTINGS_BOX_X[$i]}" "${SETTINGS_BOX_Y[$i]}"
+            pick_from_box
+        fi
+    elif [ "$LAST_TAB" -eq 3 ]; then
+        i=$((RANDOM % 6))
+        log_action "spectrum ${FFT_CONTROL_NAMES[$i]}"
+        at "${FFT_CONTROL_X[$i]}" "$FFT_CONTROL_Y"
+
+        if [ "$i" -eq 0 ]; then
+            pick_from_box
+        else
+            xdotool click 1
+        fi
+    fi
+}
+
 random_action() {
     local pick=$((RANDOM % 100)) i n
 
-    if [ "$pick" -lt 20 ]; then
+    if [ "$pick" -lt 12 ]; then
         i=$((RANDOM % 6))
         log_action "tab ${TAB_NAMES[$i]}"
         at "${TAB_X[$i]}" "$TABS_Y"
         xdotool click 1
         LAST_TAB=$i
+    elif [ "$pick" -lt 30 ]; then
+        view_action
     elif [ "$pick" -lt 55 ]; then
         i=$((RANDOM % 9))
         n=$((1 + RANDOM % 6))
@@ -265,7 +318,9 @@ wait "$APP_PID" || { echo "the application exited with status $?"; exit 1; }
 FAILED=0
 
 echo "== Random user"
-echo "actions=$ACTIONS ($(grep -c '^[0-9]* tab ' "$WORK/actions.log" || true) tab switches)"
+echo "actions=$ACTIONS: $(grep -c '^[0-9]* tab ' "$WORK/actions.log" || true) tab switches," \
+    "$(grep -c '^[0-9]* settings ' "$WORK/actions.log" || true) in the settings panel," \
+    "$(grep -c '^[0-9]* spectrum ' "$WORK/actions.log" || true) in the spectrum view"
 
 echo "== Memory (resident set size, KB, every $RSS_INTERVAL s)"
 # The first minute after start-up against the last minute of the run.
@@ -315,8 +370,11 @@ CHANGED=$(diff "$WORK/defaults.txt" <(tail -n +2 "$WORK/state-after.txt") | grep
 echo "parameters changed from their defaults: $CHANGED"
 [ "$CHANGED" -gt 0 ] || { echo "the random user changed no parameter"; FAILED=1; }
 
+# The tab clicked last is the one the state remembers: the clicks reached the editor.
 if [ "$LAST_TAB" -ge 0 ]; then
     echo "last tab clicked: ${TAB_NAMES[$LAST_TAB]}"
+    grep -qx "${TAB_PARAMETERS[$LAST_TAB]}=1.000000" "$WORK/state-after.txt" ||
+        { echo "the state does not show the tab clicked last"; FAILED=1; }
 fi
 
 if [ "$FAILED" -ne 0 ]; then
