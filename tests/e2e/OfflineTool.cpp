@@ -19,13 +19,20 @@
 //       through a processor restored from the settings file, in blocks through the
 //       single-precision entry as the standalone does, and compares with the recorded output.
 //       The recording must hold the whole feed (the output may not start before it).
+//   sorvane_offline check-output <recording.wav>
+//       Reads a recording of any length and channel count in pieces and prints, for each minute
+//       and for the whole, the peak and RMS level and the number of NaN, infinite and subnormal
+//       samples. Fails when any sample is not a finite normal number (or zero), or when the
+//       whole recording is quieter than -60 dBFS RMS.
 
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 
@@ -266,12 +273,102 @@ int compareCapture (const juce::File& settingsFile, const juce::File& captureFil
 
     return 0;
 }
+
+/** The widths of texts in the application's default font of the given height, rounded up. */
 int textWidths (float height, const juce::StringArray& texts)
 {
     const juce::Font font (height);
 
     for (const auto& text : texts)
         std::cout << static_cast<int> (std::ceil (font.getStringWidthFloat (text))) << std::endl;
+
+    return 0;
+}
+
+/** Sample counts and levels of a stretch of recording. */
+struct OutputStats
+{
+    long long samples = 0, notANumber = 0, infinite = 0, subnormal = 0;
+    double peak = 0.0, squares = 0.0;
+
+    void add (float x)
+    {
+        ++samples;
+
+        switch (std::fpclassify (x))
+        {
+            case FP_NAN: ++notANumber; return;
+            case FP_INFINITE: ++infinite; return;
+            case FP_SUBNORMAL: ++subnormal; return;
+            default: break;
+        }
+
+        const auto magnitude = std::abs (static_cast<double> (x));
+        peak = std::max (peak, magnitude);
+        squares += magnitude * magnitude;
+    }
+
+    double rms() const { return samples > 0 ? std::sqrt (squares / static_cast<double> (samples)) : 0.0; }
+
+    static double toDb (double x) { return x > 0.0 ? 20.0 * std::log10 (x) : -999.0; }
+
+    void print (const juce::String& label) const
+    {
+        std::cout << label << std::fixed << std::setprecision (1) << " peakDb=" << toDb (peak) << " rmsDb=" << toDb (rms())
+                  << " nan=" << notANumber << " inf=" << infinite << " subnormal=" << subnormal << std::endl;
+    }
+};
+
+int checkOutput (const juce::File& recordingFile)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (recordingFile));
+
+    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples <= 0 || reader->sampleRate <= 0.0)
+        return fail ("not a recording: " + recordingFile.getFullPathName());
+
+    const auto channels = static_cast<int> (reader->numChannels);
+    const auto framesPerMinute = static_cast<juce::int64> (std::llround (60.0 * reader->sampleRate));
+    constexpr int pieceFrames = 65536;
+    juce::AudioBuffer<float> piece (channels, pieceFrames);
+    OutputStats whole, minute;
+    int minuteNumber = 0;
+
+    for (juce::int64 start = 0; start < reader->lengthInSamples; start += pieceFrames)
+    {
+        const auto n = static_cast<int> (std::min (static_cast<juce::int64> (pieceFrames), reader->lengthInSamples - start));
+        reader->read (&piece, 0, n, start, true, true);
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (int c = 0; c < channels; ++c)
+            {
+                const auto x = piece.getSample (c, i);
+                whole.add (x);
+                minute.add (x);
+            }
+
+            if ((start + i + 1) % framesPerMinute == 0)
+            {
+                minute.print ("minute " + juce::String (++minuteNumber));
+                minute = {};
+            }
+        }
+    }
+
+    if (minute.samples > 0)
+        minute.print ("minute " + juce::String (++minuteNumber) + " (part)");
+
+    std::cout << "frames=" << reader->lengthInSamples << " channels=" << channels << " seconds=" << std::setprecision (1)
+              << static_cast<double> (reader->lengthInSamples) / reader->sampleRate << std::endl;
+    whole.print ("whole");
+
+    if (whole.notANumber > 0 || whole.infinite > 0 || whole.subnormal > 0)
+        return fail ("the recording holds samples that are not finite normal numbers");
+
+    if (! (whole.rms() > signalPresentRms))
+        return fail ("the recording carries no signal");
 
     return 0;
 }
@@ -306,5 +403,8 @@ int main (int argc, char** argv)
     if (command == "compare-capture" && rest.size() == 3 && rest[2].getIntValue() > 0)
         return compareCapture (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), rest[2].getIntValue());
 
-    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames>");
+    if (command == "check-output" && rest.size() == 1)
+        return checkOutput (cwd.getChildFile (rest[0]));
+
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames> | check-output <recording.wav>");
 }

@@ -5,7 +5,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace ProcessorTestHelpers
@@ -81,6 +86,46 @@ inline juce::MemoryBlock xmlBlob (const juce::String& xmlText)
     return xmlBlobFromBytes (xmlText.toStdString());
 }
 
+/** The engine inputs whose value in the engine differs from the plain value the tree holds
+    for their parameter, as "id engine=... tree=..." lines; empty when every one has arrived.
+    Only changes are forwarded and the engine starts from values of its own (a few differ from
+    the parameters' defaults, or are the default in double precision): a parameter at its
+    default may not have been forwarded, and is not counted. */
+inline std::string engineMismatch (SorvanePluginAudioProcessor& processor)
+{
+    const auto engine = processor.getEngine().getParameters();
+    std::string mismatches;
+
+    const auto check = [&] (const char* id, double engineValue, bool isFlag = false)
+    {
+        const auto treeValue = plain (processor, id);
+        const auto expected = isFlag ? (treeValue != 0.0f ? 1.0 : 0.0) : static_cast<double> (treeValue);
+        const auto& p = parameter (processor, id);
+        const auto atDefault = treeValue == p.convertFrom0to1 (p.getDefaultValue());
+
+        if (engineValue != expected && ! atDefault)
+            mismatches += std::string (id) + " engine=" + std::to_string (engineValue) + " tree=" + std::to_string (treeValue) + "\n";
+    };
+
+    check ("input", engine.inputDb);
+    check ("cutoff", engine.cutoffHz);
+    check ("feedback_param_db", engine.feedbackDb);
+    check ("highshelf", engine.highShelfHz);
+    check ("boost_db", engine.boostDb);
+    check ("bypass", engine.bypass ? 1.0 : 0.0, true);
+    check ("approach", engine.approach ? 1.0 : 0.0, true);
+    check ("enable_fc", engine.enableFc ? 1.0 : 0.0, true);
+    check ("Regulate", engine.regulate ? 1.0 : 0.0, true);
+    check ("focus", engine.focusDb);
+    check ("width", engine.widthDb);
+    check ("output", engine.outputDb);
+    check ("wetdry", engine.wetDryPercent);
+    check ("peak_smoother", engine.peakSmoother);
+    check ("rms_smoother", engine.rmsSmoother);
+    check ("limiter_release", engine.limiterRelease);
+    return mismatches;
+}
+
 /** Counts the notifications the tree passes on, i.e. the changes that reach the engine. */
 struct NotificationCounter : juce::AudioProcessorValueTreeState::Listener
 {
@@ -103,6 +148,110 @@ struct NotificationCounter : juce::AudioProcessorValueTreeState::Listener
     SorvanePluginAudioProcessor& processor;
     std::vector<juce::String> changed;
 };
+
+/** What blocks of output held: the values a host must never receive (NaN, infinities,
+    subnormals) counted, and the largest magnitude of the others. */
+struct SampleCensus
+{
+    long notANumber = 0, infinite = 0, subnormal = 0, samples = 0;
+    double peak = 0.0;
+
+    template<typename Sample>
+    void add (const juce::AudioBuffer<Sample>& block)
+    {
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto x = block.getSample (c, i);
+                ++samples;
+
+                switch (std::fpclassify (x))
+                {
+                    case FP_NAN: ++notANumber; break;
+                    case FP_INFINITE: ++infinite; break;
+                    case FP_SUBNORMAL: ++subnormal; break;
+                    default: peak = std::max (peak, static_cast<double> (std::abs (x))); break;
+                }
+            }
+    }
+
+    void add (const SampleCensus& other)
+    {
+        notANumber += other.notANumber;
+        infinite += other.infinite;
+        subnormal += other.subnormal;
+        samples += other.samples;
+        peak = std::max (peak, other.peak);
+    }
+
+    /** No NaN, no infinity, no subnormal. */
+    bool isClean() const noexcept { return notANumber == 0 && infinite == 0 && subnormal == 0; }
+
+    std::string describe() const
+    {
+        return std::to_string (samples) + " samples: " + std::to_string (notANumber) + " NaN, " + std::to_string (infinite) + " infinite, "
+               + std::to_string (subnormal) + " subnormal, peak " + std::to_string (peak);
+    }
+};
+
+/** The test signals a host plays through a plug-in. */
+enum class TestSignal
+{
+    noise, ///< white noise at full scale (uniform in [-1, 1])
+    silence,
+    sine, ///< a full-scale 997 Hz sine
+    faintNoise ///< white noise a few hundred times the smallest normal number of the sample type
+};
+
+inline const char* signalName (TestSignal signal)
+{
+    switch (signal)
+    {
+        case TestSignal::noise: return "noise";
+        case TestSignal::silence: return "silence";
+        case TestSignal::sine: return "full-scale sine";
+        case TestSignal::faintNoise: return "faint noise";
+    }
+
+    return "";
+}
+
+/** Fills a block with a test signal; firstFrame keeps the sine continuous across blocks. */
+template<typename Sample>
+void fillSignal (juce::AudioBuffer<Sample>& block, TestSignal signal, long firstFrame, double sampleRate, std::mt19937& random)
+{
+    constexpr double toneHz = 997.0;
+
+    // Products of such samples with filter coefficients fall below the smallest normal number:
+    // without flushing, the output would hold subnormals.
+    constexpr auto faintAmplitude = 256.0 * static_cast<double> (std::numeric_limits<Sample>::min());
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+
+    for (int c = 0; c < block.getNumChannels(); ++c)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            double x = 0.0;
+
+            switch (signal)
+            {
+                case TestSignal::noise: x = uniform (random); break;
+                case TestSignal::silence: break;
+                case TestSignal::sine: x = std::sin (juce::MathConstants<double>::twoPi * toneHz * static_cast<double> (firstFrame + i) / sampleRate); break;
+                case TestSignal::faintNoise: x = faintAmplitude * uniform (random); break;
+            }
+
+            block.setSample (c, i, static_cast<Sample> (x));
+        }
+}
+
+/** Every parameter set to a random normalised value, as a host's automation does. */
+inline void setEveryParameterAtRandom (juce::AudioProcessor& processor, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> position (0.0f, 1.0f);
+
+    for (auto* p : processor.getParameters())
+        p->setValueNotifyingHost (position (random));
+}
 
 /** Two channels of test signal: noise on the left, a 997 Hz tone on the right. */
 struct StereoSignal

@@ -1,0 +1,385 @@
+#!/bin/bash
+# Soak test, run on demand (it takes as long as it is told to, 10 minutes by default): the
+# standalone application on JACK's dummy backend under a virtual display, fed with a looping
+# program of noise, a sweep, a full-scale sine and silence, while a random "user" switches the
+# view tabs, turns knobs with the mouse wheel and by dragging, and flips the switches.
+#
+# Checks:
+#  - memory stays flat: the resident set size, sampled every few seconds, grows by no more than
+#    SORVANE_SOAK_RSS_GROWTH_KB (default 4096) from the first minute after start-up to the last;
+#  - JACK reports no xrun after start-up (SORVANE_SOAK_MAX_XRUNS, default 0);
+#  - the recorded output is finite throughout (no NaN, infinity or subnormal) and carries signal;
+#  - the application quits cleanly with its close button and the state it writes holds all 38
+#    parameters, some of them changed by the random user.
+#
+# Usage: tests/soak/soak.sh [minutes] [build directory]      (defaults: 10, build/release)
+# Needs what scripts/install-deps.sh installs and a build of Sorvane_Standalone and
+# sorvane_offline. SORVANE_SOAK_SEED fixes the random user's choices; SORVANE_SOAK_KEEP=1 keeps
+# the working directory (recording, logs, RSS samples, the user's actions).
+
+set -euo pipefail
+
+# JACK registers its servers in /dev/shm, at most 8 of them; a server that was killed leaves its
+# entry behind, and once 8 entries are stale no server starts ("Too many servers already
+# active"). Where a private mount namespace is allowed, the soak runs in one with a /dev/shm of
+# its own, which also keeps other JACK servers on the machine out of its way.
+if [ -z "${SORVANE_SOAK_PRIVATE_SHM:-}" ] && unshare -m true 2> /dev/null; then
+    exec unshare -m -- env SORVANE_SOAK_PRIVATE_SHM=1 bash -c 'mount -t tmpfs -o mode=1777 tmpfs /dev/shm && exec "$0" "$@"' "$0" "$@"
+fi
+
+cd "$(dirname "$0")/../.."
+MINUTES=${1:-10}
+BUILD_DIR=$(realpath "${2:-build/release}")
+APP="$BUILD_DIR/source/Sorvane_artefacts/Release/Standalone/Sorvane"
+TOOL="$BUILD_DIR/tests/e2e/sorvane_offline"
+RATE=44100
+BLOCK=512
+RSS_INTERVAL=5
+STARTUP_SECONDS=15
+RSS_GROWTH_KB=${SORVANE_SOAK_RSS_GROWTH_KB:-4096}
+MAX_XRUNS=${SORVANE_SOAK_MAX_XRUNS:-0}
+SEED=${SORVANE_SOAK_SEED:-$$}
+
+[[ "$MINUTES" =~ ^[0-9]+$ ]] && [ "$MINUTES" -ge 2 ] || { echo "minutes must be a whole number of at least 2"; exit 1; }
+
+for program in "$APP" "$TOOL"; do
+    if [ ! -x "$program" ]; then
+        echo "missing $program: build the targets Sorvane_Standalone and sorvane_offline first"
+        exit 1
+    fi
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-soak.XXXXXX")
+PIDS=()
+
+# stop_process <pid>: asks a process to end, and ends it after 5 s if it has not.
+stop_process() {
+    kill "$1" 2>/dev/null || return 0
+
+    for ((t = 0; t < 50; t++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+
+    # Only the processes this script started, by their ids, newest first.
+    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
+        stop_process "${PIDS[$i]}"
+    done
+
+    if [ "$status" -ne 0 ]; then
+        for log in "$WORK"/*.log; do
+            [ -f "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; }
+        done
+    fi
+
+    if [ "${SORVANE_SOAK_KEEP:-0}" = 1 ]; then
+        echo "working directory kept: $WORK"
+    else
+        rm -rf "$WORK"
+    fi
+
+    exit "$status"
+}
+trap cleanup EXIT
+
+wait_until() {
+    local tries=$(($1 * 10))
+    shift
+
+    for ((t = 0; t < tries; t++)); do
+        if "$@" > /dev/null 2>&1; then
+            return 0
+        fi
+        sleep 0.1
+    done
+
+    return 1
+}
+
+is_stopped() { ! kill -0 "$1" 2>/dev/null; }
+has_port() { jack_lsp | grep -qx "$1"; }
+xrun_count() { grep -c XRun "$WORK/jackd.log" || true; }
+
+export JACK_DEFAULT_SERVER="sorvane-soak"
+export JACK_NO_AUDIO_RESERVATION=1
+SECONDS_TO_RUN=$((MINUTES * 60))
+
+echo "== Soak for $MINUTES minutes, random user seed $SEED"
+
+echo "== Virtual display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+PIDS+=($!)
+wait_until 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$WORK/display")"
+
+echo "== JACK dummy backend ($JACK_DEFAULT_SERVER, $RATE Hz, $BLOCK frames)"
+jackd -n "$JACK_DEFAULT_SERVER" -S -d dummy -r "$RATE" -p "$BLOCK" > "$WORK/jackd.log" 2>&1 &
+PIDS+=($!)
+jack_wait -w -t 10 > /dev/null 2>&1
+
+echo "== Feed"
+# A 40-second program, repeated to outlast the run: noise with a sweep at -12 dBFS, a full-scale
+# 997 Hz sine, noise at -40 dBFS, each followed by 3 s of silence.
+sox -D -n -r "$RATE" -c 2 -b 16 "$WORK/part1.wav" synth 12 whitenoise sine 50-15000 gain -12 pad 0 3
+sox -D -n -r "$RATE" -c 2 -b 16 "$WORK/part2.wav" synth 10 sine 997 gain -0.1 pad 0 3
+sox -D -n -r "$RATE" -c 2 -b 16 "$WORK/part3.wav" synth 9 whitenoise gain -40 pad 0 3
+sox -D "$WORK/part1.wav" "$WORK/part2.wav" "$WORK/part3.wav" "$WORK/program.wav"
+sox -D "$WORK/program.wav" "$WORK/feed.wav" repeat $((SECONDS_TO_RUN / 40 + 2))
+rm -f "$WORK"/part?.wav "$WORK/program.wav"
+
+mkdir -p "$WORK/home/.config"
+SETTINGS="$WORK/home/.config/Sorvane.settings"
+cat > "$SETTINGS" << EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
+                 audioDeviceRate="$RATE.0" audioDeviceBufferSize="$BLOCK"
+                 audioDeviceInChans="11" audioDeviceOutChans="11"/>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="0"/>
+</PROPERTIES>
+EOF
+
+echo "== Standalone application"
+HOME="$WORK/home" "$APP" > "$WORK/app.log" 2>&1 &
+APP_PID=$!
+PIDS+=("$APP_PID")
+wait_until 20 has_port "Sorvane:out_2" || { echo "the application did not open its JACK ports"; exit 1; }
+jack_disconnect system:capture_1 Sorvane:in_1 2> /dev/null || true
+jack_disconnect system:capture_2 Sorvane:in_2 2> /dev/null || true
+
+WINDOW=""
+wait_until 20 xdotool search --onlyvisible --name '^Sorvane$' || { echo "no application window"; exit 1; }
+WINDOW=$(xdotool search --onlyvisible --name '^Sorvane$' | head -n 1)
+
+JACK_PLAY_CONNECT_TO="Sorvane:in_%d" jack-play -c 3 -n feeder -u "$WORK/feed.wav" > "$WORK/play.log" 2>&1 &
+PIDS+=($!)
+wait_until 10 has_port "feeder:out_2" || { echo "the player did not open its JACK ports"; exit 1; }
+
+jack_capture -dc -ns -d "$SECONDS_TO_RUN" -c 2 -p Sorvane:out_1 -p Sorvane:out_2 \
+    "$WORK/output.wav" > "$WORK/capture.log" 2>&1 &
+CAPTURE_PID=$!
+PIDS+=("$CAPTURE_PID")
+
+# Resident set size of the application, every few seconds, until the recording ends.
+(
+    start=$(date +%s)
+    while kill -0 "$APP_PID" 2>/dev/null && kill -0 "$CAPTURE_PID" 2>/dev/null; do
+        rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$APP_PID/status" 2>/dev/null || true)
+        [ -n "$rss" ] && echo "$(($(date +%s) - start)) $rss"
+        sleep "$RSS_INTERVAL"
+    done
+) > "$WORK/rss.txt" &
+PIDS+=($!)
+
+# Editor geometry of the compact 760 by 650 layout (centres of the controls, in the editor's
+# coordinates); the standalone's frame puts the editor at (4, 30) in its window. The middle area
+# is clicked only where the chosen view shows controls, never on the info panel's links.
+EDITOR_X=4
+EDITOR_Y=30
+TABS_Y=94
+TAB_NAMES=(Lissajous "Polar Sample" "Polar Level" FFT Settings Info)
+TAB_X=(181 279 377 455 525 597)
+TAB_PARAMETERS=(lissajousButton polarSampleButton polarLevelButton spectrumButton settingsButton infoButton)
+KNOB_NAMES=(input output feedback wetdry boost cutoff focus width highshelf)
+KNOB_X=(70 694 189 380 570 95 285 475 665)
+KNOB_Y=(86 86 503 503 503 560 560 560 560)
+SWITCH_NAMES=(Regulate bypass approach enable_fc)
+SWITCH_X=(42 667 67 637)
+SWITCH_Y=(39 39 489 489)
+# The settings panel: four presets, PEAK and RMS, and ten combo boxes in two columns.
+SETTINGS_BUTTON_NAMES=(preset-1 preset-2 preset-3 preset-4 PEAK RMS)
+SETTINGS_BUTTON_X=(189 189 189 189 322 322)
+SETTINGS_BUTTON_Y=(204 254 304 354 204 254)
+SETTINGS_BOX_NAMES=("FFT size" window average attack release "block size" overlap "peak smoothing" "RMS smoothing" "gain release")
+SETTINGS_BOX_X=(450 450 450 450 450 575 575 575 575 575)
+SETTINGS_BOX_Y=(204 254 304 354 404 204 254 304 354 404)
+# The spectrum view: its range box and its five channel buttons.
+FFT_CONTROL_NAMES=(range Stereo L R Mid Sides)
+FFT_CONTROL_X=(167 204 242 270 538 588)
+FFT_CONTROL_Y=161
+
+RANDOM=$SEED
+at() { xdotool mousemove --window "$WINDOW" $((EDITOR_X + $1)) $((EDITOR_Y + $2)); }
+log_action() { echo "$(($(date +%s) - USER_START)) $*" >> "$WORK/actions.log"; }
+
+# A combo box: open its menu, walk a few items up or down with the keys and take one (or, when
+# the keys do not reach the menu, the next click elsewhere dismisses it).
+pick_from_box() {
+    local n=$((1 + RANDOM % 4)) key
+    key=$([ $((RANDOM % 2)) -eq 0 ] && echo Down || echo Up)
+    xdotool click 1
+    sleep 0.2
+    xdotool key --repeat "$n" --delay 40 "$key" Return
+}
+
+view_action() {
+    local i
+
+    if [ "$LAST_TAB" -eq 4 ]; then
+        if [ $((RANDOM % 2)) -eq 0 ]; then
+            i=$((RANDOM % 6))
+            log_action "settings ${SETTINGS_BUTTON_NAMES[$i]}"
+            at "${SETTINGS_BUTTON_X[$i]}" "${SETTINGS_BUTTON_Y[$i]}"
+            xdotool click 1
+        else
+            i=$((RANDOM % 10))
+            log_action "settings box ${SETTINGS_BOX_NAMES[$i]}"
+            at "${SETTINGS_BOX_X[$i]}" "${SETTINGS_BOX_Y[$i]}"
+            pick_from_box
+        fi
+    elif [ "$LAST_TAB" -eq 3 ]; then
+        i=$((RANDOM % 6))
+        log_action "spectrum ${FFT_CONTROL_NAMES[$i]}"
+        at "${FFT_CONTROL_X[$i]}" "$FFT_CONTROL_Y"
+
+        if [ "$i" -eq 0 ]; then
+            pick_from_box
+        else
+            xdotool click 1
+        fi
+    fi
+}
+
+random_action() {
+    local pick=$((RANDOM % 100)) i n
+
+    if [ "$pick" -lt 12 ]; then
+        i=$((RANDOM % 6))
+        log_action "tab ${TAB_NAMES[$i]}"
+        at "${TAB_X[$i]}" "$TABS_Y"
+        xdotool click 1
+        LAST_TAB=$i
+    elif [ "$pick" -lt 30 ]; then
+        view_action
+    elif [ "$pick" -lt 55 ]; then
+        i=$((RANDOM % 9))
+        n=$((1 + RANDOM % 6))
+        local button=$((4 + RANDOM % 2))
+        log_action "wheel ${KNOB_NAMES[$i]} $n x button $button"
+        at "${KNOB_X[$i]}" "${KNOB_Y[$i]}"
+        xdotool click --repeat "$n" --delay 30 "$button"
+    elif [ "$pick" -lt 85 ]; then
+        i=$((RANDOM % 9))
+        local dy=$((RANDOM % 121 - 60)) step
+        log_action "drag ${KNOB_NAMES[$i]} by $dy"
+        at "${KNOB_X[$i]}" "${KNOB_Y[$i]}"
+        xdotool mousedown 1
+        step=$((dy / 4))
+        for _ in 1 2 3 4; do
+            xdotool mousemove_relative -- 0 "$step"
+            sleep 0.03
+        done
+        xdotool mouseup 1
+    else
+        i=$((RANDOM % 4))
+        log_action "switch ${SWITCH_NAMES[$i]}"
+        at "${SWITCH_X[$i]}" "${SWITCH_Y[$i]}"
+        xdotool click 1
+    fi
+}
+
+echo "== Random user for $MINUTES minutes"
+USER_START=$(date +%s)
+LAST_TAB=-1
+XRUNS_AT_STARTUP=""
+ACTIONS=0
+
+while ! is_stopped "$CAPTURE_PID"; do
+    is_stopped "$APP_PID" && { echo "the application ended during the soak"; exit 1; }
+
+    if [ -z "$XRUNS_AT_STARTUP" ] && [ $(($(date +%s) - USER_START)) -ge "$STARTUP_SECONDS" ]; then
+        XRUNS_AT_STARTUP=$(xrun_count)
+    fi
+
+    random_action
+    ACTIONS=$((ACTIONS + 1))
+    sleep "0.$((2 + RANDOM % 8))"
+done
+wait "$CAPTURE_PID" 2>/dev/null || true
+
+XRUNS_AT_END=$(xrun_count)
+XRUNS_AT_STARTUP=${XRUNS_AT_STARTUP:-0}
+
+echo "== Quit with the window's close button"
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+xdotool mousemove --window "$WINDOW" $((WIDTH - 16)) 16 click 1
+wait_until 20 is_stopped "$APP_PID" || { echo "the application did not quit"; exit 1; }
+wait "$APP_PID" || { echo "the application exited with status $?"; exit 1; }
+
+FAILED=0
+
+echo "== Random user"
+echo "actions=$ACTIONS: $(grep -c '^[0-9]* tab ' "$WORK/actions.log" || true) tab switches," \
+    "$(grep -c '^[0-9]* settings ' "$WORK/actions.log" || true) in the settings panel," \
+    "$(grep -c '^[0-9]* spectrum ' "$WORK/actions.log" || true) in the spectrum view"
+
+echo "== Memory (resident set size, KB, every $RSS_INTERVAL s)"
+# The first minute after start-up against the last minute of the run.
+awk -v startup="$STARTUP_SECONDS" -v total="$SECONDS_TO_RUN" -v allowed="$RSS_GROWTH_KB" '
+    { t[NR] = $1; r[NR] = $2 }
+    END {
+        if (NR < 10) { print "too few samples: " NR; exit 1 }
+        min = r[1]; max = r[1]
+        for (i = 1; i <= NR; i++) {
+            if (r[i] < min) min = r[i]
+            if (r[i] > max) max = r[i]
+            if (t[i] >= startup && t[i] < startup + 60) { early += r[i]; ne++ }
+            if (t[i] >= total - 60) { late += r[i]; nl++ }
+            if (t[i] >= startup) { n++; sx += t[i]; sy += r[i]; sxx += t[i] * t[i]; sxy += t[i] * r[i] }
+        }
+        slope = (n * sxy - sx * sy) / (n * sxx - sx * sx) * 60
+        growth = late / nl - early / ne
+        printf "samples=%d first=%d min=%d max=%d last=%d firstMinuteMean=%.0f lastMinuteMean=%.0f growth=%.0f slopeKbPerMinute=%.1f\n",
+               NR, r[1], min, max, r[NR], early / ne, late / nl, growth, slope
+        if (growth > allowed) { print "memory grew by more than " allowed " KB"; exit 1 }
+    }' "$WORK/rss.txt" || FAILED=1
+
+echo "== JACK"
+echo "xrun lines: $XRUNS_AT_STARTUP during start-up, $((XRUNS_AT_END - XRUNS_AT_STARTUP)) after"
+# The dummy driver's own thread waking late (a busy machine) against a client that did not
+# finish its cycle in time.
+echo "of which the driver woke late: $(grep -c 'JackTimedDriver::Process XRun' "$WORK/jackd.log" || true)," \
+    "a client did not finish: $(grep -c 'was not finished' "$WORK/jackd.log" || true)"
+grep -i "x-run" "$WORK/capture.log" || true
+
+if [ $((XRUNS_AT_END - XRUNS_AT_STARTUP)) -gt "$MAX_XRUNS" ]; then
+    echo "JACK reported xruns after start-up"
+    FAILED=1
+fi
+
+echo "== Output"
+"$TOOL" check-output "$WORK/output.wav" || FAILED=1
+
+echo "== State written at quit"
+"$TOOL" show-state "$SETTINGS" > "$WORK/state-after.txt" || FAILED=1
+grep -qx "params-in-state=38" "$WORK/state-after.txt" || { echo "the state written at quit does not hold all 38 parameters"; FAILED=1; }
+# The defaults, from a state that holds no parameter.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="filterState" val="%s"/></PROPERTIES>\n' \
+    "$("$TOOL" encode-state)" > "$WORK/defaults.settings"
+"$TOOL" show-state "$WORK/defaults.settings" | tail -n +2 > "$WORK/defaults.txt"
+CHANGED=$(diff "$WORK/defaults.txt" <(tail -n +2 "$WORK/state-after.txt") | grep -c '^>' || true)
+echo "parameters changed from their defaults: $CHANGED"
+[ "$CHANGED" -gt 0 ] || { echo "the random user changed no parameter"; FAILED=1; }
+
+# The tab clicked last is the one the state remembers: the clicks reached the editor.
+if [ "$LAST_TAB" -ge 0 ]; then
+    echo "last tab clicked: ${TAB_NAMES[$LAST_TAB]}"
+    grep -qx "${TAB_PARAMETERS[$LAST_TAB]}=1.000000" "$WORK/state-after.txt" ||
+        { echo "the state does not show the tab clicked last"; FAILED=1; }
+fi
+
+if [ "$FAILED" -ne 0 ]; then
+    echo "== Soak FAILED"
+    exit 1
+fi
+
+echo "== Soak passed"
