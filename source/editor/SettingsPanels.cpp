@@ -254,7 +254,7 @@ void SorvanePluginAudioProcessorEditor::setUpInfoPanel()
     setUpInfoLabel (*this, aboutBullet3Label, "  - Shows the stereo image, the spectrum and the levels as you listen.");
     setUpInfoLabel (*this, aboutSpare1Label, {});
     setUpInfoLabel (*this, aboutSpare2Label, {});
-    setUpInfoLabel (*this, productsIntroLabel, "Thank you for listening with Sorvane.\n\nHave a look at our other products:");
+    setUpInfoLabel (*this, productsIntroLabel, "Thanks for listening.\n\nMore from us:");
     setUpInfoLabel (*this, productLine1Label, "- Sorvane Pocket for phones\n  Download it for:");
     setUpInfoLabel (*this, productLine2Label, "- Sorvane Gauge, a loudness meter for the desktop");
 
