@@ -111,26 +111,7 @@ void SorvanePluginAudioProcessorEditor::applyCompactLayout()
         setSize (minWidth, minHeight);
 
     // Meters, scales and read-outs.
-    inputScale.setBounds (47, 180, 30, 223);
-
-    for (auto* meter : { &inputPeakMeterL, &inputRmsMeterL, &inputPeakHoldL })
-        meter->setBounds (30, 180, 30, 223);
-
-    for (auto* meter : { &inputPeakMeterR, &inputRmsMeterR, &inputPeakHoldR })
-        meter->setBounds (75, 180, 30, 223);
-
-    inputRmsReadoutL.setBounds (28, 398, 30, 20);
-    inputRmsReadoutR.setBounds (73, 398, 30, 20);
-    outputScale.setBounds (672, 180, 30, 223);
-
-    for (auto* meter : { &outputPeakMeterL, &outputRmsMeterL, &outputPeakHoldL })
-        meter->setBounds (655, 180, 30, 223);
-
-    for (auto* meter : { &outputPeakMeterR, &outputRmsMeterR, &outputPeakHoldR })
-        meter->setBounds (700, 180, 30, 223);
-
-    outputRmsReadoutL.setBounds (653, 400, 30, 20);
-    outputRmsReadoutR.setBounds (698, 400, 30, 20);
+    applyCompactMeterBounds();
 
     // Parameter widgets and their captions.
     placeBox (regulateBox, { 30, 25, 110, 30 });
