@@ -28,10 +28,9 @@ if [ -z "${SORVANE_SOAK_PRIVATE_SHM:-}" ] && unshare -m true 2> /dev/null; then
 fi
 
 cd "$(dirname "$0")/../.."
+# shellcheck source=tests/e2e/session.sh
+. tests/e2e/session.sh
 MINUTES=${1:-10}
-BUILD_DIR=$(realpath "${2:-build/release}")
-APP="$BUILD_DIR/source/Sorvane_artefacts/Release/Standalone/Sorvane"
-TOOL="$BUILD_DIR/tests/e2e/sorvane_offline"
 RATE=44100
 BLOCK=512
 RSS_INTERVAL=5
@@ -42,87 +41,15 @@ SEED=${SORVANE_SOAK_SEED:-$$}
 
 [[ "$MINUTES" =~ ^[0-9]+$ ]] && [ "$MINUTES" -ge 2 ] || { echo "minutes must be a whole number of at least 2"; exit 1; }
 
-for program in "$APP" "$TOOL"; do
-    if [ ! -x "$program" ]; then
-        echo "missing $program: build the targets Sorvane_Standalone and sorvane_offline first"
-        exit 1
-    fi
-done
+session_find_programs "${2:-build/release}"
+session_begin soak "${SORVANE_SOAK_KEEP:-0}"
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-soak.XXXXXX")
-PIDS=()
-
-# stop_process <pid>: asks a process to end, and ends it after 5 s if it has not.
-stop_process() {
-    kill "$1" 2>/dev/null || return 0
-
-    for ((t = 0; t < 50; t++)); do
-        kill -0 "$1" 2>/dev/null || break
-        sleep 0.1
-    done
-
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-
-cleanup() {
-    local status=$?
-
-    # Only the processes this script started, by their ids, newest first.
-    for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do
-        stop_process "${PIDS[$i]}"
-    done
-
-    if [ "$status" -ne 0 ]; then
-        for log in "$WORK"/*.log; do
-            [ -f "$log" ] && { echo "---- $(basename "$log")"; tail -n 20 "$log"; }
-        done
-    fi
-
-    if [ "${SORVANE_SOAK_KEEP:-0}" = 1 ]; then
-        echo "working directory kept: $WORK"
-    else
-        rm -rf "$WORK"
-    fi
-
-    exit "$status"
-}
-trap cleanup EXIT
-
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-
-    for ((t = 0; t < tries; t++)); do
-        if "$@" > /dev/null 2>&1; then
-            return 0
-        fi
-        sleep 0.1
-    done
-
-    return 1
-}
-
-is_stopped() { ! kill -0 "$1" 2>/dev/null; }
-has_port() { jack_lsp | grep -qx "$1"; }
-xrun_count() { grep -c XRun "$WORK/jackd.log" || true; }
-
-export JACK_DEFAULT_SERVER="sorvane-soak"
-export JACK_NO_AUDIO_RESERVATION=1
 SECONDS_TO_RUN=$((MINUTES * 60))
 
 echo "== Soak for $MINUTES minutes, random user seed $SEED"
 
-echo "== Virtual display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
-PIDS+=($!)
-wait_until 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$WORK/display")"
-
-echo "== JACK dummy backend ($JACK_DEFAULT_SERVER, $RATE Hz, $BLOCK frames)"
-jackd -n "$JACK_DEFAULT_SERVER" -S -d dummy -r "$RATE" -p "$BLOCK" > "$WORK/jackd.log" 2>&1 &
-PIDS+=($!)
-jack_wait -w -t 10 > /dev/null 2>&1
+session_start_display
+session_start_jack "sorvane-soak"
 
 echo "== Feed"
 # A 40-second program, repeated to outlast the run: noise with a sweep at -12 dBFS, a full-scale
@@ -134,35 +61,11 @@ sox -D "$WORK/part1.wav" "$WORK/part2.wav" "$WORK/part3.wav" "$WORK/program.wav"
 sox -D "$WORK/program.wav" "$WORK/feed.wav" repeat $((SECONDS_TO_RUN / 40 + 2))
 rm -f "$WORK"/part?.wav "$WORK/program.wav"
 
-mkdir -p "$WORK/home/.config"
-SETTINGS="$WORK/home/.config/Sorvane.settings"
-cat > "$SETTINGS" << EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<PROPERTIES>
-  <VALUE name="audioSetup">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system"
-                 audioDeviceRate="$RATE.0" audioDeviceBufferSize="$BLOCK"
-                 audioDeviceInChans="11" audioDeviceOutChans="11"/>
-  </VALUE>
-  <VALUE name="shouldMuteInput" val="0"/>
-</PROPERTIES>
-EOF
+session_write_settings
+session_start_app
+session_find_window
 
-echo "== Standalone application"
-HOME="$WORK/home" "$APP" > "$WORK/app.log" 2>&1 &
-APP_PID=$!
-PIDS+=("$APP_PID")
-wait_until 20 has_port "Sorvane:out_2" || { echo "the application did not open its JACK ports"; exit 1; }
-jack_disconnect system:capture_1 Sorvane:in_1 2> /dev/null || true
-jack_disconnect system:capture_2 Sorvane:in_2 2> /dev/null || true
-
-WINDOW=""
-wait_until 20 xdotool search --onlyvisible --name '^Sorvane$' || { echo "no application window"; exit 1; }
-WINDOW=$(xdotool search --onlyvisible --name '^Sorvane$' | head -n 1)
-
-JACK_PLAY_CONNECT_TO="Sorvane:in_%d" jack-play -c 3 -n feeder -u "$WORK/feed.wav" > "$WORK/play.log" 2>&1 &
-PIDS+=($!)
-wait_until 10 has_port "feeder:out_2" || { echo "the player did not open its JACK ports"; exit 1; }
+session_start_player "$WORK/feed.wav"
 
 jack_capture -dc -ns -d "$SECONDS_TO_RUN" -c 2 -p Sorvane:out_1 -p Sorvane:out_2 \
     "$WORK/output.wav" > "$WORK/capture.log" 2>&1 &
@@ -297,7 +200,7 @@ while ! is_stopped "$CAPTURE_PID"; do
     is_stopped "$APP_PID" && { echo "the application ended during the soak"; exit 1; }
 
     if [ -z "$XRUNS_AT_STARTUP" ] && [ $(($(date +%s) - USER_START)) -ge "$STARTUP_SECONDS" ]; then
-        XRUNS_AT_STARTUP=$(xrun_count)
+        XRUNS_AT_STARTUP=$(session_xrun_count)
     fi
 
     random_action
@@ -306,14 +209,10 @@ while ! is_stopped "$CAPTURE_PID"; do
 done
 wait "$CAPTURE_PID" 2>/dev/null || true
 
-XRUNS_AT_END=$(xrun_count)
+XRUNS_AT_END=$(session_xrun_count)
 XRUNS_AT_STARTUP=${XRUNS_AT_STARTUP:-0}
 
-echo "== Quit with the window's close button"
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-xdotool mousemove --window "$WINDOW" $((WIDTH - 16)) 16 click 1
-wait_until 20 is_stopped "$APP_PID" || { echo "the application did not quit"; exit 1; }
-wait "$APP_PID" || { echo "the application exited with status $?"; exit 1; }
+session_quit_app
 
 FAILED=0
 
