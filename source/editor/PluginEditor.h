@@ -133,6 +133,12 @@ public:
     /** Places the settings panel's four columns at their bounds for 760 by 650. */
     void applySettingsPanelCompactBounds();
 
+    /** Places the settings panel's four columns at their bounds for 760 by 650 moved right by
+        shift, with the column headings moved left by their drifts: the presets and vectorscope
+        headings by leftHeadingsDrift, the FFT heading by fftHeadingDrift and the auto-gain
+        heading by autoGainHeadingDrift. */
+    void applySettingsPanelBounds (int shift, int leftHeadingsDrift, int fftHeadingDrift, int autoGainHeadingDrift);
+
     /** The FFT size box's handler: order trunc(log2 n) of the number n that the box shows, with
         the window of the window box; nothing when the box shows no item. */
     void applyFftSizeBox();

@@ -314,41 +314,7 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
         vstNoticeLabel.setBounds (cx + 130, 435, 720, 20);
         asioNoticeLabel.setBounds (cx + 130, 450, 720, 20);
 
-        presetsLabel.setBounds (cx - k3 + 160, 153, 100, 20);
-        velishButton.setBounds (cx + 139, 190, 100, 28);
-        naturalButton.setBounds (cx + 139, 240, 100, 28);
-        tbdAButton.setBounds (cx + 139, 290, 100, 28);
-        tbdBButton.setBounds (cx + 139, 340, 100, 28);
-
-        vectorscopesLabel.setBounds (cx - k3 + 277, 153, 100, 20);
-        peakDetectionLabel.setBounds (cx + 272, 170, 100, 20);
-        peakButton.setBounds (cx + 272, 190, 100, 28);
-        rmsDetectionLabel.setBounds (cx + 272, 220, 100, 20);
-        rmsButton.setBounds (cx + 272, 240, 100, 28);
-
-        fftLabel.setBounds (cx - k1 + 430, 153, 100, 20);
-        fftSizeLabel.setBounds (cx + 398, 170, 100, 20);
-        windowLabel.setBounds (cx + 398, 220, 100, 20);
-        averageLabel.setBounds (cx + 398, 270, 100, 20);
-        attackLabel.setBounds (cx + 398, 320, 100, 20);
-        releaseLabel.setBounds (cx + 398, 370, 100, 20);
-        fftSizeBox.setBounds (cx + 400, 190, 100, 28);
-        windowBox.setBounds (cx + 400, 240, 100, 28);
-        averageBox.setBounds (cx + 400, 290, 100, 28);
-        attackBox.setBounds (cx + 398, 340, 100, 28);
-        releaseBox.setBounds (cx + 398, 390, 100, 28);
-
-        autoGainLabel.setBounds (cx - k5 + 540, 153, 100, 20);
-        blockSizeLabel.setBounds (cx + 525, 170, 100, 20);
-        overlapLabel.setBounds (cx + 525, 220, 100, 20);
-        peakSmoothLabel.setBounds (cx + 525, 270, 100, 20);
-        rmsSmoothLabel.setBounds (cx + 525, 320, 100, 20);
-        gainReleaseLabel.setBounds (cx + 525, 370, 100, 20);
-        blockSizeBox.setBounds (cx + 525, 190, 100, 28);
-        overlapBox.setBounds (cx + 525, 240, 100, 28);
-        peakSmoothBox.setBounds (cx + 525, 290, 100, 28);
-        rmsSmoothBox.setBounds (cx + 525, 340, 100, 28);
-        gainReleaseBox.setBounds (cx + 525, 390, 100, 28);
+        applySettingsPanelBounds (cx, k3, k1, k5);
     }
 
     // 10. Info panel: two columns of width G, centred, drifting right as the window grows.

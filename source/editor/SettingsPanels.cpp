@@ -1,6 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 // The settings panel (presets, PEAK and RMS, five spectrum settings and five loudness regulation
 // settings, the version and notice lines) and the info panel (about text, products and links).
@@ -282,51 +284,45 @@ std::vector<juce::Component*> SorvanePluginAudioProcessorEditor::infoPanelCompon
 
 void SorvanePluginAudioProcessorEditor::applySettingsPanelCompactBounds()
 {
+    applySettingsPanelBounds (0, 0, 0, 0);
+}
+
+void SorvanePluginAudioProcessorEditor::applySettingsPanelBounds (int shift, int leftHeadingsDrift, int fftHeadingDrift, int autoGainHeadingDrift)
+{
     constexpr int width = 100;
     constexpr int labelHeight = 20;
     constexpr int boxHeight = 28;
+    constexpr int headingY = 153;
+    constexpr int firstRowY = 170;
+    constexpr int rowStep = 50;
 
-    presetsLabel.setBounds (160, 153, width, labelHeight);
+    presetsLabel.setBounds (shift - leftHeadingsDrift + 160, headingY, width, labelHeight);
+    vectorscopesLabel.setBounds (shift - leftHeadingsDrift + 277, headingY, width, labelHeight);
+    fftLabel.setBounds (shift - fftHeadingDrift + 430, headingY, width, labelHeight);
+    autoGainLabel.setBounds (shift - autoGainHeadingDrift + 540, headingY, width, labelHeight);
 
-    int y = 190;
-    for (auto* button : { &velishButton, &naturalButton, &tbdAButton, &tbdBButton })
+    // Rows of a column, from row firstRow on, one every rowStep pixels: a label (the preset
+    // buttons have none) with its control right below it.
+    const auto placeRows = [shift] (int firstRow, int labelX, int controlX, std::initializer_list<std::pair<juce::Label*, juce::Component*>> rows)
     {
-        button->setBounds (139, y, width, boxHeight);
-        y += 50;
-    }
+        auto y = firstRowY + firstRow * rowStep;
 
-    vectorscopesLabel.setBounds (277, 153, width, labelHeight);
-    peakDetectionLabel.setBounds (272, 170, width, labelHeight);
-    peakButton.setBounds (272, 190, width, boxHeight);
-    rmsDetectionLabel.setBounds (272, 220, width, labelHeight);
-    rmsButton.setBounds (272, 240, width, boxHeight);
+        for (const auto& [label, control] : rows)
+        {
+            if (label != nullptr)
+                label->setBounds (shift + labelX, y, width, labelHeight);
 
-    fftLabel.setBounds (430, 153, width, labelHeight);
-    y = 170;
-    for (auto* label : { &fftSizeLabel, &windowLabel, &averageLabel, &attackLabel, &releaseLabel })
-    {
-        label->setBounds (398, y, width, labelHeight);
-        y += 50;
-    }
+            control->setBounds (shift + controlX, y + labelHeight, width, boxHeight);
+            y += rowStep;
+        }
+    };
 
-    fftSizeBox.setBounds (400, 190, width, boxHeight);
-    windowBox.setBounds (400, 240, width, boxHeight);
-    averageBox.setBounds (400, 290, width, boxHeight);
-    attackBox.setBounds (398, 340, width, boxHeight);
-    releaseBox.setBounds (398, 390, width, boxHeight);
+    placeRows (0, 139, 139, { { nullptr, &velishButton }, { nullptr, &naturalButton }, { nullptr, &tbdAButton }, { nullptr, &tbdBButton } });
+    placeRows (0, 272, 272, { { &peakDetectionLabel, &peakButton }, { &rmsDetectionLabel, &rmsButton } });
 
-    autoGainLabel.setBounds (540, 153, width, labelHeight);
-    y = 170;
-    for (auto* label : { &blockSizeLabel, &overlapLabel, &peakSmoothLabel, &rmsSmoothLabel, &gainReleaseLabel })
-    {
-        label->setBounds (525, y, width, labelHeight);
-        y += 50;
-    }
+    // The FFT column's first three boxes stand two pixels right of their labels.
+    placeRows (0, 398, 400, { { &fftSizeLabel, &fftSizeBox }, { &windowLabel, &windowBox }, { &averageLabel, &averageBox } });
+    placeRows (3, 398, 398, { { &attackLabel, &attackBox }, { &releaseLabel, &releaseBox } });
 
-    y = 190;
-    for (auto* box : { &blockSizeBox, &overlapBox, &peakSmoothBox, &rmsSmoothBox, &gainReleaseBox })
-    {
-        box->setBounds (525, y, width, boxHeight);
-        y += 50;
-    }
+    placeRows (0, 525, 525, { { &blockSizeLabel, &blockSizeBox }, { &overlapLabel, &overlapBox }, { &peakSmoothLabel, &peakSmoothBox }, { &rmsSmoothLabel, &rmsSmoothBox }, { &gainReleaseLabel, &gainReleaseBox } });
 }

@@ -3,7 +3,9 @@
 
 #include "editor/LayoutTestHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 using LayoutTest::OpenEditor;
@@ -513,6 +515,73 @@ INSTANTIATE_TEST_SUITE_P (
             { 606, 417, 100, 22 } }),
     [] (const auto& testCase)
     { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// The settings panel's columns at every size: the compact places moved right by cx = (W - 760)
+// div 2, with the column headings moved left by their growth offsets (k3 for the presets and
+// vectorscope headings, k1 for the FFT heading, k5 for the auto-gain heading).
+
+struct SettingsShiftCase
+{
+    const char* name;
+    int width, height;
+    int cx, leftHeadingsDrift, fftHeadingDrift, autoGainHeadingDrift;
+};
+
+void PrintTo (const SettingsShiftCase& c, std::ostream* os) { *os << c.name; }
+
+class SettingsPanelShiftTest : public ::testing::TestWithParam<SettingsShiftCase>
+{
+};
+
+TEST_P (SettingsPanelShiftTest, EveryColumnWidgetIsTheCompactOneMoved)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+    ASSERT_EQ (editor.getBounds(), Rect (0, 0, c.width, c.height));
+
+    // The four text lines below the columns are laid out on their own.
+    auto columns = editor.settingsPanelComponents();
+    const juce::Component* const textLines[] = { &editor.versionLabel, &editor.noticeLabel, &editor.vstNoticeLabel, &editor.asioNoticeLabel };
+    columns.erase (std::remove_if (columns.begin(), columns.end(), [&] (const juce::Component* component)
+                                   { return std::find (std::begin (textLines), std::end (textLines), component) != std::end (textLines); }),
+                   columns.end());
+    ASSERT_EQ (columns.size(), 32u);
+
+    editor.applySettingsPanelCompactBounds();
+    std::vector<Rect> compact;
+
+    for (auto* component : columns)
+        compact.push_back (component->getBounds());
+
+    editor.resized();
+
+    const auto headingDrift = [&] (const juce::Component* component)
+    {
+        if (component == &editor.presetsLabel || component == &editor.vectorscopesLabel)
+            return c.leftHeadingsDrift;
+        if (component == &editor.fftLabel)
+            return c.fftHeadingDrift;
+        if (component == &editor.autoGainLabel)
+            return c.autoGainHeadingDrift;
+        return 0;
+    };
+
+    for (size_t i = 0; i < columns.size(); ++i)
+        EXPECT_EQ (columns[i]->getBounds(), compact[i].translated (c.cx - headingDrift (columns[i]), 0))
+            << "settings panel widget " << i << " (compact " << compact[i].toString() << ")";
+}
+
+// g = 0.4609929 hn + 0.53900707 wn with wn = (W - 760) / 340 and hn = (H - 650) / 150.
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          SettingsPanelShiftTest,
+                          ::testing::Values (SettingsShiftCase { "W900H700", 900, 700, 70, 1, 0, 1 }, // g = 0.3756
+                                             SettingsShiftCase { "W1100H800", 1100, 800, 170, 3, 1, 5 }, // g = 1
+                                             SettingsShiftCase { "W1400H900", 1400, 900, 320, 5, 1, 8 }), // g = 1.7829
+                          [] (const auto& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==================================================================================================
 // Fonts: every proportional layout gives the scaled elements plain fonts of their base heights
