@@ -1,6 +1,7 @@
 #include "displays/PolarLevelComponent.h"
 
 #include "displays/DisplayColours.h"
+#include "displays/PolarGrid.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -27,12 +28,6 @@ constexpr double rmsDecaySeconds = 0.3;
 /** Smoothing of the correlation per pushed pair. */
 constexpr float correlationKeep = 0.85f;
 constexpr float correlationTake = 0.15f;
-
-/** Grid, as in the polar sample scope. */
-constexpr float ringFractions[] = { 0.25f, 0.5f, 0.75f, 1.0f };
-constexpr float spokeDegrees[] = { 0.0f, 45.0f, 90.0f, 135.0f, 180.0f };
-constexpr float gridAlpha = 0.65f;
-constexpr float ringThickness = 0.5f;
 
 /** Smallest peak that draws. */
 constexpr float peakFloor = 0.001f;
@@ -273,32 +268,15 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
     const auto h = static_cast<float> (getHeight());
-    const auto cx = w * 0.5f;
-    const auto cy = h * 0.85f;
-    const auto R = std::min (cy - 10.0f, w * 0.45f);
+    const auto geo = PolarGrid::geometry (w, h);
+    const auto cx = geo.cx;
+    const auto cy = geo.cy;
+    const auto R = geo.radius;
 
     if (! (R > 0.0f))
         return;
 
-    const auto gridGrey = DisplayColours::darkGrey.withAlpha (gridAlpha);
-
-    for (auto t : ringFractions)
-    {
-        g.setColour (t < 1.0f ? gridGrey : DisplayColours::darkGrey);
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, t * R, t * R, 0.0f, -halfPi, halfPi, true);
-        g.strokePath (arc, juce::PathStrokeType (ringThickness));
-    }
-
-    // The first spoke keeps the outer ring's opaque grey.
-    for (auto degrees : spokeDegrees)
-    {
-        const auto angle = juce::degreesToRadians (degrees);
-        g.drawLine (cx, cy, cx + std::cos (angle) * R, cy - std::sin (angle) * R, 1.0f);
-        g.setColour (gridGrey);
-    }
-
-    g.drawLine (cx - R, cy, cx + R, cy, 1.0f);
+    PolarGrid::draw (g, geo);
 
     {
         const juce::ScopedLock scopedLock (lock);

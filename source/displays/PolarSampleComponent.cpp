@@ -1,6 +1,7 @@
 #include "displays/PolarSampleComponent.h"
 
 #include "displays/DisplayColours.h"
+#include "displays/PolarGrid.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,20 +11,10 @@
 namespace
 {
 constexpr float pi = juce::MathConstants<float>::pi;
-constexpr float halfPi = juce::MathConstants<float>::halfPi;
-
-/** Degrees to radians, to the precision the spokes are drawn with. */
-constexpr float radiansPerDegree = 0.017453292f;
 
 /** Smoothing of the correlation per pushed pair. */
 constexpr float correlationKeep = 0.95f;
 constexpr float correlationTake = 0.05f;
-
-/** Grid: rings at quarter radii, the inner three at alpha 0.65 (byte 0xA6). */
-constexpr float ringFractions[] = { 0.25f, 0.5f, 0.75f, 1.0f };
-constexpr float spokeDegrees[] = { 0.0f, 45.0f, 90.0f, 135.0f, 180.0f };
-constexpr float gridAlpha = 0.65f;
-constexpr float ringThickness = 0.5f;
 
 /** Points: 2-pixel dots at alpha 0.98 (byte 0xFA). */
 constexpr float dotDiameter = 2.0f;
@@ -248,7 +239,7 @@ PolarSampleComponent::Placement PolarSampleComponent::place (float x, float y) n
 
 PolarSampleComponent::Geometry PolarSampleComponent::geometry (float width, float height) noexcept
 {
-    return { width / 2.0f, 0.85f * height, std::min (0.85f * height - 10.0f, 0.45f * width) };
+    return PolarGrid::geometry (width, height);
 }
 
 juce::Point<float> PolarSampleComponent::screenPosition (const Placement& placement, const Geometry& geo) noexcept
@@ -371,24 +362,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     if (! (R > 0.0f))
         return;
 
-    // Rings: upper half circles at quarter radii, the outer one opaque.
-    for (auto t : ringFractions)
-    {
-        g.setColour (t < 1.0f ? DisplayColours::darkGrey.withAlpha (gridAlpha) : DisplayColours::darkGrey);
-        juce::Path arc;
-        arc.addCentredArc (geo.cx, geo.cy, t * R, t * R, 0.0f, -halfPi, halfPi, true);
-        g.strokePath (arc, juce::PathStrokeType (ringThickness));
-    }
-
-    // Spokes every 45 degrees; the first one keeps the outer ring's opaque grey.
-    for (auto degrees : spokeDegrees)
-    {
-        const auto angle = degrees * radiansPerDegree;
-        g.drawLine (geo.cx, geo.cy, geo.cx + R * std::cos (angle), geo.cy - R * std::sin (angle), 1.0f);
-        g.setColour (DisplayColours::darkGrey.withAlpha (gridAlpha));
-    }
-
-    g.drawLine (geo.cx - R, geo.cy, geo.cx + R, geo.cy, 1.0f);
+    PolarGrid::draw (g, geo);
 
     // The points as drawn, in slot order; a point whose position is not finite is left out.
     struct DrawnPoint

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,10 +81,7 @@ public:
 
     /** Centre and radius of the half circle in a component of width w and height h:
         (w / 2, 0.85 h) and min (0.85 h - 10, 0.45 w). */
-    struct Geometry
-    {
-        float cx, cy, radius;
-    };
+    using Geometry = PolarGrid::Geometry;
 
     PolarSampleComponent();
     ~PolarSampleComponent() override;
