@@ -2,7 +2,6 @@
 
 #include "displays/DisplayColours.h"
 #include "displays/SpectrumMath.h"
-#include "editor/AppDesLookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -954,29 +953,4 @@ void FFTComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox (juce::Graphics& g
     g.setColour (juce::Colours::white);
     g.drawLine (0.5f * w - 0.32f * w, 0.35f * h, tip.x, tip.y, 2.0f);
     g.drawLine (0.5f * w + 0.32f * w, 0.35f * h, tip.x, tip.y, 2.0f);
-}
-
-void FFTComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    AppDesLookAndFeel::paintPopupMenuBackground (g, width, height);
-}
-
-void FFTComponent::ArrowOnlyComboBoxLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
-                                                                    const juce::Rectangle<int>& area,
-                                                                    bool isSeparator,
-                                                                    bool,
-                                                                    bool isHighlighted,
-                                                                    bool,
-                                                                    bool,
-                                                                    const juce::String& text,
-                                                                    const juce::String&,
-                                                                    const juce::Drawable*,
-                                                                    const juce::Colour*)
-{
-    AppDesLookAndFeel::paintPopupMenuItem (g, area, isSeparator, isHighlighted, text);
-}
-
-juce::Font FFTComponent::ArrowOnlyComboBoxLookAndFeel::getPopupMenuFont()
-{
-    return AppDesLookAndFeel::popupMenuFont();
 }

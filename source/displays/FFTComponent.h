@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/AppDesMenuLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -182,7 +184,7 @@ public:
     };
 
     /** The range box's look: a pill outline with a chevron, no text; menus as the application's. */
-    class ArrowOnlyComboBoxLookAndFeel : public juce::LookAndFeel_V4
+    class ArrowOnlyComboBoxLookAndFeel : public AppDesMenuLookAndFeel
     {
     public:
         void drawComboBox (juce::Graphics&,
@@ -194,19 +196,6 @@ public:
                            int buttonW,
                            int buttonH,
                            juce::ComboBox&) override;
-        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-        void drawPopupMenuItem (juce::Graphics&,
-                                const juce::Rectangle<int>& area,
-                                bool isSeparator,
-                                bool isActive,
-                                bool isHighlighted,
-                                bool isTicked,
-                                bool hasSubMenu,
-                                const juce::String& text,
-                                const juce::String& shortcutKeyText,
-                                const juce::Drawable* icon,
-                                const juce::Colour* textColour) override;
-        juce::Font getPopupMenuFont() override;
     };
 
     /** The pill that both look-and-feels draw for a control of the given size: inset by 1.2 on

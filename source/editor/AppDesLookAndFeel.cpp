@@ -21,9 +21,6 @@ const juce::Colour rotaryTrack { 0x4C999999 };
 constexpr float buttonInset = 1.2f;
 constexpr float buttonOutlineThickness = 1.1f;
 constexpr float fieldOutlineThickness = 2.0f;
-constexpr float popupFontHeight = 14.0f;
-constexpr int popupTextIndent = 10;
-constexpr int popupSeparatorIndent = 5;
 
 constexpr float sliderTickOffset = 7.0f; // distance of the scale ticks from the track line
 constexpr float sliderTickLength = 8.0f;
@@ -134,47 +131,6 @@ juce::String AppDesLookAndFeel::applyDisplayLanguage (juce::LookAndFeel& target,
         target.setDefaultSansSerifTypefaceName (family);
 
     return family;
-}
-
-//==============================================================================
-void AppDesLookAndFeel::paintPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    g.fillAll (juce::Colours::black);
-    g.setColour (outlineGrey());
-    g.drawRect (0, 0, width, height, 1);
-}
-
-void AppDesLookAndFeel::paintPopupMenuItem (juce::Graphics& g,
-                                            const juce::Rectangle<int>& area,
-                                            bool isSeparator,
-                                            bool isHighlighted,
-                                            const juce::String& text)
-{
-    if (isSeparator)
-    {
-        // One grey line across the middle of the row, indented on both sides.
-        auto r = area.reduced (popupSeparatorIndent, 0);
-        const auto h = r.getHeight();
-        const auto k = juce::jmax (0, juce::jmin (h, h / 2 - 1));
-        g.setColour (outlineGrey());
-        g.fillRect (r.getX(), r.getY() + k, r.getWidth(), juce::jmin (1, h - k));
-        return;
-    }
-
-    if (isHighlighted)
-    {
-        g.setColour (outlineGrey());
-        g.fillRect (area);
-    }
-
-    g.setColour (juce::Colours::white);
-    g.setFont (popupMenuFont());
-    g.drawText (text, area.reduced (popupTextIndent, 0), juce::Justification::centredLeft, true);
-}
-
-juce::Font AppDesLookAndFeel::popupMenuFont()
-{
-    return juce::Font (popupFontHeight);
 }
 
 //==============================================================================
@@ -291,31 +247,6 @@ void AppDesLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int
 }
 
 //==============================================================================
-void AppDesLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
-{
-    paintPopupMenuBackground (g, width, height);
-}
-
-void AppDesLookAndFeel::drawPopupMenuItem (juce::Graphics& g,
-                                           const juce::Rectangle<int>& area,
-                                           bool isSeparator,
-                                           bool,
-                                           bool isHighlighted,
-                                           bool,
-                                           bool,
-                                           const juce::String& text,
-                                           const juce::String&,
-                                           const juce::Drawable*,
-                                           const juce::Colour*)
-{
-    paintPopupMenuItem (g, area, isSeparator, isHighlighted, text);
-}
-
-juce::Font AppDesLookAndFeel::getPopupMenuFont()
-{
-    return popupMenuFont();
-}
-
 juce::Component* AppDesLookAndFeel::getParentComponentForMenuOptions (const juce::PopupMenu::Options& options)
 {
     return options.getParentComponent();

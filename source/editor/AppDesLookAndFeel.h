@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/AppDesMenuLookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The application's look: pill-shaped buttons, combo boxes, labels and text fields with a grey
@@ -11,7 +13,7 @@
     the display language is Chinese or Japanese it gives JUCE's default look-and-feel a sans-serif
     family that covers those scripts, if such a family is installed.
 */
-class AppDesLookAndFeel : public juce::LookAndFeel_V4
+class AppDesLookAndFeel : public AppDesMenuLookAndFeel
 {
 public:
     /** Uses the system's display language. */
@@ -49,16 +51,6 @@ public:
                                               const juce::StringArray& installedFamilies);
 
     //==============================================================================
-    /** The popup-menu drawing, shared with the spectrum display's range box. */
-    static void paintPopupMenuBackground (juce::Graphics&, int width, int height);
-    static void paintPopupMenuItem (juce::Graphics&,
-                                    const juce::Rectangle<int>& area,
-                                    bool isSeparator,
-                                    bool isHighlighted,
-                                    const juce::String& text);
-    static juce::Font popupMenuFont();
-
-    //==============================================================================
     void drawButtonBackground (juce::Graphics&,
                                juce::Button&,
                                const juce::Colour& backgroundColour,
@@ -83,19 +75,6 @@ public:
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
 
-    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
-    void drawPopupMenuItem (juce::Graphics&,
-                            const juce::Rectangle<int>& area,
-                            bool isSeparator,
-                            bool isActive,
-                            bool isHighlighted,
-                            bool isTicked,
-                            bool hasSubMenu,
-                            const juce::String& text,
-                            const juce::String& shortcutKeyText,
-                            const juce::Drawable* icon,
-                            const juce::Colour* textColour) override;
-    juce::Font getPopupMenuFont() override;
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
 
     void drawComboBox (juce::Graphics&,
