@@ -1,6 +1,5 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -67,33 +66,4 @@ inline int countPixels (const juce::Image& image, const std::function<bool (juce
 }
 
 inline bool isTransparent (juce::Colour c) { return c.getAlpha() == 0; }
-
-/** A minimal processor that owns a parameter tree for attachment tests. */
-class ParameterHost : public juce::AudioProcessor
-{
-public:
-    explicit ParameterHost (juce::AudioProcessorValueTreeState::ParameterLayout layout)
-        : state (*this, nullptr, "Test", std::move (layout))
-    {
-    }
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState state;
-};
 } // namespace DisplayTest

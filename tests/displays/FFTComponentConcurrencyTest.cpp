@@ -49,9 +49,9 @@ TEST (FFTComponentConcurrency, SizeWindowSwitchAndPaintWhileAudioAndAutomationRu
 
                                 while (running.load())
                                 {
-                                    processor.setParameter ("fft_averaging", (float) (1 + random() % 8));
-                                    processor.setParameter ("fft_attack", (float) (1 + random() % 8));
-                                    processor.setParameter ("fft_release", (float) (1 + random() % 11));
+                                    processor.setPlain ("fft_averaging", (float) (1 + random() % 8));
+                                    processor.setPlain ("fft_attack", (float) (1 + random() % 8));
+                                    processor.setPlain ("fft_release", (float) (1 + random() % 11));
                                     std::this_thread::sleep_for (std::chrono::microseconds (200));
                                 } });
 

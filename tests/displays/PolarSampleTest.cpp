@@ -1,5 +1,6 @@
 #include "DisplayTestHelpers.h"
 #include "displays/PolarSampleComponent.h"
+#include "juce/ParameterTreeProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -398,25 +399,25 @@ TEST (PolarSampleButton, FollowsThePartyModeParameter)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "party_mode", 1 }, "Party", true));
-    auto host = std::make_unique<DisplayTest::ParameterHost> (std::move (layout));
+    auto host = std::make_unique<ParameterTreeProcessor> ("Test", std::move (layout));
 
     PolarSampleComponent scope;
-    scope.attachParameters (host->state);
+    scope.attachParameters (host->tree);
     EXPECT_TRUE (scope.getPartyButton().getToggleState());
     EXPECT_TRUE (scope.isPartyMode());
 
-    host->state.getParameter ("party_mode")->setValueNotifyingHost (0.0f);
+    host->tree.getParameter ("party_mode")->setValueNotifyingHost (0.0f);
     EXPECT_FALSE (scope.isPartyMode());
 
     // A click toggles the button, which writes the parameter and the mode.
     scope.getPartyButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_TRUE (scope.isPartyMode());
-    EXPECT_EQ (host->state.getRawParameterValue ("party_mode")->load(), 1.0f);
+    EXPECT_EQ (host->tree.getRawParameterValue ("party_mode")->load(), 1.0f);
 
     // A second attachment replaces the first.
-    scope.attachParameters (host->state);
-    host->state.getParameter ("party_mode")->setValueNotifyingHost (0.0f);
+    scope.attachParameters (host->tree);
+    host->tree.getParameter ("party_mode")->setValueNotifyingHost (0.0f);
     EXPECT_FALSE (scope.isPartyMode());
 }
 } // namespace

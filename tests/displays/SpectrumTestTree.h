@@ -1,15 +1,17 @@
 #pragma once
 
+#include "juce/ParameterTreeProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 
 /** A processor holding only the parameters the spectrum display uses, with the ranges and defaults
     of the product's parameter table, so the display can be attached without the full processor. */
-class SpectrumTestProcessor : public juce::AudioProcessor
+class SpectrumTestProcessor : public ParameterTreeProcessor
 {
 public:
-    SpectrumTestProcessor() : tree (*this, nullptr, "SorvanePlugin", createLayout()) {}
+    SpectrumTestProcessor() : ParameterTreeProcessor ("SorvanePlugin", createLayout()) {}
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
     {
@@ -34,30 +36,4 @@ public:
         add ("yAxisRange", 1.0f, 5.0f, 1.0f, 5.0f);
         return layout;
     }
-
-    /** Sets a parameter in its own units, as a host would. */
-    void setParameter (const juce::String& id, float value)
-    {
-        auto* parameter = tree.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    const juce::String getName() const override { return "SpectrumTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState tree;
 };

@@ -23,12 +23,12 @@ struct WidgetFixture
                                       const juce::String& style = "rotaryknob",
                                       const juce::String& textBox = "editbelow")
     {
-        return std::make_unique<SliderKnob> (parent, processor.parameters, id, labelPosition, style, textBox, labelArea, controlArea);
+        return std::make_unique<SliderKnob> (parent, processor.tree, id, labelPosition, style, textBox, labelArea, controlArea);
     }
 
     std::unique_ptr<CheckBox> checkBox (const juce::String& id, const juce::String& labelPosition)
     {
-        return std::make_unique<CheckBox> (parent, processor.parameters, id, labelPosition, labelArea, juce::Rectangle<int> (10, 10, 110, 30));
+        return std::make_unique<CheckBox> (parent, processor.tree, id, labelPosition, labelArea, juce::Rectangle<int> (10, 10, 110, 30));
     }
 
     WidgetTestProcessor processor;

@@ -69,7 +69,7 @@ struct EditorLikeParent : juce::Component
 
         for (int i = 0; i < editorOpenings; ++i)
         {
-            EditorLikeParent editor (processor.parameters, lookAndFeel);
+            EditorLikeParent editor (processor.tree, lookAndFeel);
             editor.paintOnce();
         }
     }
