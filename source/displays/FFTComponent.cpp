@@ -903,30 +903,6 @@ void FFTComponent::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-juce::Rectangle<float> FFTComponent::pillBounds (float width, float height) noexcept
-{
-    auto bounds = juce::Rectangle<float> (width, height).reduced (1.2f);
-    bounds.removeFromTop (juce::jmin (2.0f, bounds.getHeight()));
-    bounds.removeFromBottom (juce::jmin (2.0f, bounds.getHeight()));
-    return bounds;
-}
-
-void FFTComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Graphics& g,
-                                                                juce::Button& button,
-                                                                const juce::Colour& backgroundColour,
-                                                                bool,
-                                                                bool)
-{
-    const auto bounds = pillBounds ((float) button.getWidth(), (float) button.getHeight());
-    juce::Path pill;
-    pill.addRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
-
-    g.setColour (backgroundColour);
-    g.fillPath (pill);
-    g.setColour (juce::Colour::fromString ("0xFF999999"));
-    g.strokePath (pill, juce::PathStrokeType (1.1f));
-}
-
 void FFTComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox (juce::Graphics& g,
                                                                int width,
                                                                int height,
@@ -937,14 +913,7 @@ void FFTComponent::ArrowOnlyComboBoxLookAndFeel::drawComboBox (juce::Graphics& g
                                                                int,
                                                                juce::ComboBox& box)
 {
-    const auto bounds = pillBounds ((float) box.getWidth(), (float) box.getHeight());
-    juce::Path pill;
-    pill.addRoundedRectangle (bounds, bounds.getHeight() / 2.0f);
-
-    g.setColour (juce::Colours::transparentBlack);
-    g.fillPath (pill);
-    g.setColour (juce::Colour::fromString ("0xFF999999"));
-    g.strokePath (pill, juce::PathStrokeType (1.1f));
+    PillButtonLookAndFeel::drawPill (g, (float) box.getWidth(), (float) box.getHeight(), juce::Colours::transparentBlack);
 
     // A downward chevron across the middle 64 % of the width.
     const auto w = (float) width;

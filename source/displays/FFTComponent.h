@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/PillButtonLookAndFeel.h"
 #include "editor/AppDesMenuLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -172,17 +173,6 @@ public:
     static juce::Colour viewColour (int view) noexcept;
 
     //==============================================================================
-    /** The view buttons' look: a pill outline over the button's colour. */
-    class PillButtonLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        void drawButtonBackground (juce::Graphics&,
-                                   juce::Button&,
-                                   const juce::Colour& backgroundColour,
-                                   bool shouldDrawButtonAsHighlighted,
-                                   bool shouldDrawButtonAsDown) override;
-    };
-
     /** The range box's look: a pill outline with a chevron, no text; menus as the application's. */
     class ArrowOnlyComboBoxLookAndFeel : public AppDesMenuLookAndFeel
     {
@@ -197,10 +187,6 @@ public:
                            int buttonH,
                            juce::ComboBox&) override;
     };
-
-    /** The pill that both look-and-feels draw for a control of the given size: inset by 1.2 on
-        every side and by 2 more at the top and the bottom. */
-    static juce::Rectangle<float> pillBounds (float width, float height) noexcept;
 
 private:
     struct AveragingSetting

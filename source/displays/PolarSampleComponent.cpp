@@ -47,11 +47,6 @@ constexpr float particleSpeed = 0.5f;
 constexpr float particleStepsPerTick = 2.0f;
 constexpr float particleLifePerTick = 0.02f;
 
-/** Party button: colours and the pill outline. */
-constexpr float pillInset = 1.2f;
-constexpr float pillTrim = 2.0f;
-constexpr float pillOutlineThickness = 1.1f;
-
 /** Largest height of the font whose typeface resized() makes the default sans-serif one. */
 constexpr float maxButtonFontHeight = 12.0f;
 
@@ -65,30 +60,6 @@ juce::Colour pointColour (bool folded) noexcept
     return folded ? DisplayColours::accentYellow : DisplayColours::accentPurple;
 }
 } // namespace
-
-//==============================================================================
-juce::Rectangle<float> PolarSampleComponent::PillButtonLookAndFeel::pillBounds (juce::Rectangle<float> buttonBounds) noexcept
-{
-    auto bounds = buttonBounds.reduced (pillInset);
-    bounds.removeFromTop (pillTrim);
-    bounds.removeFromBottom (pillTrim);
-    return bounds;
-}
-
-void PolarSampleComponent::PillButtonLookAndFeel::drawButtonBackground (juce::Graphics& g,
-                                                                        juce::Button& button,
-                                                                        const juce::Colour& backgroundColour,
-                                                                        bool,
-                                                                        bool)
-{
-    const auto bounds = pillBounds (button.getLocalBounds().toFloat());
-    const auto cornerSize = bounds.getHeight() / 2.0f;
-
-    g.setColour (backgroundColour);
-    g.fillRoundedRectangle (bounds, cornerSize);
-    g.setColour (juce::Colour::fromString ("0xFF999999"));
-    g.drawRoundedRectangle (bounds, cornerSize, pillOutlineThickness);
-}
 
 //==============================================================================
 PolarSampleComponent::PolarSampleComponent()

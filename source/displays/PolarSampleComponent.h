@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/PillButtonLookAndFeel.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 
@@ -34,25 +35,6 @@ public:
     static constexpr int pointCount = 2048;
     static constexpr int timerIntervalMs = 16;
     static constexpr int maxParticles = 100;
-
-    /** Pill-shaped outline for toggle buttons: transparent or coloured fill, grey outline. */
-    class PillButtonLookAndFeel : public juce::LookAndFeel_V4
-    {
-    public:
-        PillButtonLookAndFeel() = default;
-
-        void drawButtonBackground (juce::Graphics&,
-                                   juce::Button&,
-                                   const juce::Colour& backgroundColour,
-                                   bool shouldDrawButtonAsHighlighted,
-                                   bool shouldDrawButtonAsDown) override;
-
-        /** The pill's bounds inside a button of the given size. */
-        static juce::Rectangle<float> pillBounds (juce::Rectangle<float> buttonBounds) noexcept;
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PillButtonLookAndFeel)
-    };
 
     /** A decorative particle of party mode, in component pixels. */
     struct Particle

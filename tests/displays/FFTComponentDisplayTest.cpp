@@ -135,7 +135,7 @@ TEST (FFTComponent, ConstructionSetsUpTheControls)
         EXPECT_FALSE (button.getToggleState());
         EXPECT_TRUE (button.getClickingTogglesState());
         EXPECT_EQ (button.findColour (juce::TextButton::textColourOnId), juce::Colour (0xFFC315FF));
-        EXPECT_NE (dynamic_cast<FFTComponent::PillButtonLookAndFeel*> (&button.getLookAndFeel()), nullptr);
+        EXPECT_NE (dynamic_cast<PillButtonLookAndFeel*> (&button.getLookAndFeel()), nullptr);
     }
 
     auto& box = display->getRangeBox();
@@ -348,9 +348,9 @@ TEST_F (SpectrumPaint, FloorAtMinus20ShowsTwoLevelLinesAndClipsTheCurves)
 //==============================================================================
 TEST (FFTComponent, PillAndChevronGeometry)
 {
-    EXPECT_EQ (FFTComponent::pillBounds (40.0f, 18.0f), juce::Rectangle<float> (1.2f, 3.2f, 37.6f, 11.6f));
-    EXPECT_EQ (FFTComponent::pillBounds (2.0f, 3.0f), juce::Rectangle<float> (1.2f, 1.8f, 0.0f, 0.0f));
-    EXPECT_EQ (FFTComponent::pillBounds (40.0f, 5.0f).getHeight(), 0.0f);
+    EXPECT_EQ (PillButtonLookAndFeel::pillBounds (40.0f, 18.0f), juce::Rectangle<float> (1.2f, 3.2f, 37.6f, 11.6f));
+    EXPECT_EQ (PillButtonLookAndFeel::pillBounds (2.0f, 3.0f), juce::Rectangle<float> (1.2f, 1.8f, 0.0f, 0.0f));
+    EXPECT_EQ (PillButtonLookAndFeel::pillBounds (40.0f, 5.0f).getHeight(), 0.0f);
 
     FFTComponent::ArrowOnlyComboBoxLookAndFeel lnf;
     juce::ComboBox box;

@@ -384,9 +384,9 @@ TEST (PolarSampleButton, IsAToggleLabelledPartyWithAPillOutline)
     EXPECT_EQ (button.findColour (juce::TextButton::buttonColourId).getAlpha(), 0);
 
     // The pill: 1.2 in from every side, then 2 more off the top and the bottom.
-    EXPECT_EQ (PolarSampleComponent::PillButtonLookAndFeel::pillBounds ({ 0.0f, 0.0f, 32.0f, 16.0f }),
+    EXPECT_EQ (PillButtonLookAndFeel::pillBounds (32.0f, 16.0f),
                juce::Rectangle<float> (1.2f, 3.2f, 29.6f, 9.6f));
-    EXPECT_TRUE (PolarSampleComponent::PillButtonLookAndFeel::pillBounds ({ 0.0f, 0.0f, 2.0f, 3.0f }).isEmpty());
+    EXPECT_TRUE (PillButtonLookAndFeel::pillBounds (2.0f, 3.0f).isEmpty());
 
     const auto image = DisplayTest::paintWithChildren (scope);
     // Outline grey along the top edge of the pill (y = 3.2 + 5), transparent inside the corner.
