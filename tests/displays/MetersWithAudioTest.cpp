@@ -7,6 +7,7 @@
 #include "displays/HorizontalMeter.h"
 #include "displays/LevelSources.h"
 #include "editor/AppDesLookAndFeel.h"
+#include "juce/BlockLoopThread.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -14,81 +15,41 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
 {
 constexpr double rate = 48000.0;
 
-/** An audio thread that feeds a processor blocks of a square wave of a chosen amplitude at a
-    quarter of the sample rate (peak and RMS both equal the amplitude), until stopped. */
-class AudioThread
+/** Prepares the processor for blocks of `frames` and returns, for a BlockLoopThread, blocks of a
+    square wave at a quarter of the sample rate (peak and RMS both equal the amplitude) through
+    it. `amplitudeForBlock` gives each block's amplitude from its number; `afterBlock` runs after
+    every block. Both are called on the audio thread. */
+std::function<void (int)> squareWaveBlocks (SorvanePluginAudioProcessor& processor,
+                                            int frames,
+                                            std::function<float (int)> amplitudeForBlock,
+                                            std::function<void()> afterBlock = {})
 {
-public:
-    AudioThread (SorvanePluginAudioProcessor& processorToRun, int blockFrames)
-        : processor (processorToRun),
-          frames (blockFrames)
+    processor.prepareToPlay (rate, frames);
+
+    return [&processor, frames, amplitudeForBlock, afterBlock, block = juce::AudioBuffer<float> (2, frames), midi = juce::MidiBuffer()] (int k) mutable
     {
-        processor.prepareToPlay (rate, frames);
-    }
+        const auto amplitude = amplitudeForBlock (k);
 
-    ~AudioThread() { stop(); }
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto sample = (i / 2) % 2 == 0 ? amplitude : -amplitude;
+            block.setSample (0, i, sample);
+            block.setSample (1, i, sample);
+        }
 
-    /** Starts the thread; `amplitudeForBlock` gives each block's amplitude from its number and is
-        called on the audio thread, `afterBlock` runs there after every block. */
-    void start (std::function<float (int)> amplitudeForBlock, std::function<void()> afterBlock = {})
-    {
-        thread = std::thread ([this, amplitudeForBlock, afterBlock]
-                              {
-                                  juce::AudioBuffer<float> block (2, frames);
-                                  juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
 
-                                  for (int k = 0; ! stopRequested.load(); ++k)
-                                  {
-                                      const auto amplitude = amplitudeForBlock (k);
-
-                                      for (int i = 0; i < frames; ++i)
-                                      {
-                                          const auto sample = (i / 2) % 2 == 0 ? amplitude : -amplitude;
-                                          block.setSample (0, i, sample);
-                                          block.setSample (1, i, sample);
-                                      }
-
-                                      processor.processBlock (block, midi);
-
-                                      if (afterBlock)
-                                          afterBlock();
-
-                                      blocksDone.fetch_add (1);
-                                  } });
-    }
-
-    void stop()
-    {
-        stopRequested = true;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    /** Waits until `count` more blocks have been processed. */
-    void waitForBlocks (int count) const
-    {
-        const auto target = blocksDone.load() + count;
-
-        while (blocksDone.load() < target)
-            std::this_thread::yield();
-    }
-
-    int blocks() const { return blocksDone.load(); }
-
-private:
-    SorvanePluginAudioProcessor& processor;
-    const int frames;
-    std::thread thread;
-    std::atomic<bool> stopRequested { false };
-    std::atomic<int> blocksDone { 0 };
-};
+        if (afterBlock)
+            afterBlock();
+    };
+}
 
 std::array<std::function<float()>, 16> editorSources (const SorvanePluginAudioProcessor& processor)
 {
@@ -113,14 +74,16 @@ TEST (MetersWithAudio, ValueFunctionsReadFromAnotherThreadAreWholeAndWithinWhatW
     auto audioSideSources = editorSources (*processor);
     float largestWritten = -100.0f;
 
-    AudioThread audio (*processor, 64);
-    audio.start ([&amplitudes] (int k)
-                 { return amplitudes[static_cast<size_t> (k / 8) % amplitudes.size()]; },
-                 [&audioSideSources, &largestWritten]
-                 {
-                     for (auto& source : audioSideSources)
-                         largestWritten = std::max (largestWritten, source());
-                 });
+    BlockLoopThread audio (squareWaveBlocks (
+        *processor,
+        64,
+        [&amplitudes] (int k)
+        { return amplitudes[static_cast<size_t> (k / 8) % amplitudes.size()]; },
+        [&audioSideSources, &largestWritten]
+        {
+            for (auto& source : audioSideSources)
+                largestWritten = std::max (largestWritten, source());
+        }));
 
     struct ReaderResult
     {
@@ -141,12 +104,12 @@ TEST (MetersWithAudio, ValueFunctionsReadFromAnotherThreadAreWholeAndWithinWhatW
                             // hundred blocks of audio meanwhile, and until the reader has seen
                             // the levels move a thousand times (a loaded machine may run the two
                             // threads in turns); at most 2 x 10^7 rounds.
-                            const auto firstBlock = audio.blocks();
+                            const auto firstBlock = audio.blocksDone();
                             constexpr int minimumRounds = 100000;
                             constexpr int maximumRounds = 20000000;
 
                             for (int round = 0;
-                                 round < maximumRounds && (round < minimumRounds || audio.blocks() < firstBlock + 200 || result.changes < 1000);
+                                 round < maximumRounds && (round < minimumRounds || audio.blocksDone() < firstBlock + 200 || result.changes < 1000);
                                  ++round)
                             {
                                 for (size_t i = 0; i < sources.size(); ++i)
@@ -247,9 +210,8 @@ TEST (MetersWithAudio, PaintedMetersShowTheProcessorsLevels)
 {
     const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
     std::atomic<float> amplitude { 0.5f };
-    AudioThread audio (*processor, 64);
-    audio.start ([&amplitude] (int)
-                 { return amplitude.load(); });
+    BlockLoopThread audio (squareWaveBlocks (*processor, 64, [&amplitude] (int)
+                                             { return amplitude.load(); }));
 
     EditorLikeMeters meters (*processor);
 

@@ -5,12 +5,13 @@
 // build they check the invariants.
 
 #include "displays/DisplayFrames.h"
+#include "juce/BlockLoopThread.h"
 #include "processor/ScopeFeed.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -62,53 +63,20 @@ private:
     std::vector<double> left, right;
 };
 
-/** An audio thread that feeds noise blocks through a ScopeFeed until it is destroyed. */
-class AudioThread
+/** Noise blocks into the feed and, when asked, now and then a block without channels, for a
+    BlockLoopThread. */
+std::function<void (int)> noiseFeed (ScopeFeed& feed, bool alsoBlocksWithoutChannels = false)
 {
-public:
-    explicit AudioThread (ScopeFeed& feedToUse, bool alsoBlocksWithoutChannels = false)
-        : feed (feedToUse),
-          withoutChannels (alsoBlocksWithoutChannels),
-          thread ([this]
-                  { run(); })
+    return [&feed, alsoBlocksWithoutChannels, block = NoiseBlock (4096, 42), rng = std::mt19937 (3)] (int) mutable
     {
-        while (blocks.load() < 2)
-            std::this_thread::yield();
-    }
+        block.refill();
+        // Up to 4096 frames: a long feed makes a detachment in the middle of one likely.
+        feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 4033));
 
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-    int blocksDone() const { return blocks.load(); }
-
-private:
-    void run()
-    {
-        NoiseBlock block (4096, 42);
-        std::mt19937 rng (3);
-
-        while (! stop.load())
-        {
-            block.refill();
-            // Up to 4096 frames: a long feed makes a detachment in the middle of one likely.
-            feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 4033));
-
-            if (withoutChannels && rng() % 4 == 0)
-                feed.noteBlockWithoutChannels();
-
-            ++blocks;
-        }
-    }
-
-    ScopeFeed& feed;
-    bool withoutChannels;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
-};
+        if (alsoBlocksWithoutChannels && rng() % 4 == 0)
+            feed.noteBlockWithoutChannels();
+    };
+}
 
 void sleepUpTo (std::mt19937& rng, int microseconds)
 {
@@ -156,7 +124,7 @@ void exerciseFrameUnderPushes()
     scope.setActive (true);
     attachScope (feed, *frame);
 
-    const AudioThread audio (feed);
+    const BlockLoopThread audio (noiseFeed (feed));
     std::mt19937 rng (11);
     juce::Image image (juce::Image::ARGB, frame->getWidth(), frame->getHeight(), true);
 
@@ -213,7 +181,7 @@ TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
     auto& scope = frame->getScope();
     scope.setActive (true);
     feed.setVectorscope (&scope);
-    const AudioThread audio (feed);
+    const BlockLoopThread audio (noiseFeed (feed));
 
     for (int round = 0; round < 200; ++round)
     {
@@ -235,7 +203,7 @@ TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
 TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
 {
     ScopeFeed feed;
-    const AudioThread audio (feed);
+    const BlockLoopThread audio (noiseFeed (feed));
     std::mt19937 rng (5);
 
     for (int round = 0; round < 200; ++round)
@@ -284,7 +252,7 @@ TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
 TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
 {
     ScopeFeed feed;
-    const AudioThread audio (feed, true);
+    const BlockLoopThread audio (noiseFeed (feed, true));
     std::mt19937 rng (9);
 
     for (int round = 0; round < 100; ++round)

@@ -4,72 +4,44 @@
 // display. Also built alone under ThreadSanitizer and AddressSanitizer by scripts/test.sh.
 
 #include "editor/EditorTestHelpers.h"
+#include "juce/BlockLoopThread.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
+#include <functional>
 #include <random>
-#include <thread>
 
 namespace
 {
 using namespace EditorTestHelpers;
 
-/** Runs blocks of noise through the processor, as fast as it can, until destroyed. */
-class AudioThread
+/** Blocks of noise of random lengths through the processor, for a BlockLoopThread. */
+std::function<void (int)> noiseBlocks (SorvanePluginAudioProcessor& processor)
 {
-public:
-    explicit AudioThread (SorvanePluginAudioProcessor& processorToUse) : processor (processorToUse),
-                                                                         thread ([this]
-                                                                                 { run(); })
+    return [&processor,
+            rng = std::mt19937 (5),
+            uniform = std::uniform_real_distribution<double> (-1.0, 1.0),
+            block = juce::AudioBuffer<double> (2, 512),
+            midi = juce::MidiBuffer()] (int) mutable
     {
-        while (blocks.load() < 2)
-            std::this_thread::yield();
-    }
+        const auto frames = 64 + static_cast<int> (rng() % 449);
+        block.setSize (2, frames, false, false, true);
 
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+                block.setSample (c, i, uniform (rng));
 
-    int getBlocks() const noexcept { return blocks.load(); }
-
-private:
-    void run()
-    {
-        std::mt19937 rng (5);
-        std::uniform_real_distribution<double> uniform (-1.0, 1.0);
-        juce::AudioBuffer<double> block (2, 512);
-        juce::MidiBuffer midi;
-
-        while (! stop.load())
-        {
-            const auto frames = 64 + static_cast<int> (rng() % 449);
-            block.setSize (2, frames, false, false, true);
-
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < frames; ++i)
-                    block.setSample (c, i, uniform (rng));
-
-            processor.processBlock (block, midi);
-            ++blocks;
-        }
-    }
-
-    SorvanePluginAudioProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
-};
+        processor.processBlock (block, midi);
+    };
+}
 
 TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
 {
     auto processor = makeProcessor();
     processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
-    const AudioThread audio (*processor);
+    BlockLoopThread audio (noiseBlocks (*processor));
     std::mt19937 rng (23);
     juce::Image image (juce::Image::ARGB, 760, 650, true);
 
@@ -131,9 +103,6 @@ TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
     }
 
     // Blocks go on after the last editor has gone, with no display attached.
-    const auto blocksAfter = audio.getBlocks();
-
-    while (audio.getBlocks() < blocksAfter + 4)
-        std::this_thread::yield();
+    audio.waitForBlocks (4);
 }
 } // namespace

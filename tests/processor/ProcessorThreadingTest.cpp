@@ -4,80 +4,56 @@
 // ThreadSanitizer and AddressSanitizer by scripts/test.sh.
 
 #include "displays/DisplayFrames.h"
+#include "juce/BlockLoopThread.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
 
 namespace
 {
-class AudioThread
+/** Blocks of noise of random lengths through the processor, one in eight without channels, with
+    NaN and infinities mixed in, for a BlockLoopThread. */
+std::function<void (int)> awkwardBlocks (SorvanePluginAudioProcessor& processor)
 {
-public:
-    explicit AudioThread (SorvanePluginAudioProcessor& processorToUse) : processor (processorToUse),
-                                                                         thread ([this]
-                                                                                 { run(); })
+    return [&processor,
+            rng = std::mt19937 (31),
+            uniform = std::uniform_real_distribution<double> (-1.5, 1.5),
+            block = juce::AudioBuffer<double> (2, 512),
+            empty = juce::AudioBuffer<double> (0, 128),
+            midi = juce::MidiBuffer()] (int) mutable
     {
-        while (blocks.load() < 2)
-            std::this_thread::yield();
-    }
-
-    ~AudioThread()
-    {
-        stop = true;
-        thread.join();
-    }
-
-private:
-    void run()
-    {
-        std::mt19937 rng (31);
-        std::uniform_real_distribution<double> uniform (-1.5, 1.5);
-        juce::AudioBuffer<double> block (2, 512), empty (0, 128);
-        juce::MidiBuffer midi;
-
-        while (! stop.load())
+        if (rng() % 8 == 0)
         {
-            if (rng() % 8 == 0)
-            {
-                processor.processBlock (empty, midi);
-            }
-            else
-            {
-                const auto frames = 32 + static_cast<int> (rng() % 481);
-                block.setSize (2, frames, false, false, true);
-
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < frames; ++i)
-                    {
-                        const auto pick = rng() % 200;
-                        block.setSample (c, i, pick == 0 ? std::numeric_limits<double>::quiet_NaN() : pick == 1 ? std::numeric_limits<double>::infinity()
-                                                                                                                : uniform (rng));
-                    }
-
-                processor.processBlock (block, midi);
-            }
-
-            ++blocks;
+            processor.processBlock (empty, midi);
+            return;
         }
-    }
 
-    SorvanePluginAudioProcessor& processor;
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
-};
+        const auto frames = 32 + static_cast<int> (rng() % 481);
+        block.setSize (2, frames, false, false, true);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < frames; ++i)
+            {
+                const auto pick = rng() % 200;
+                block.setSample (c, i, pick == 0 ? std::numeric_limits<double>::quiet_NaN() : pick == 1 ? std::numeric_limits<double>::infinity()
+                                                                                                        : uniform (rng));
+            }
+
+        processor.processBlock (block, midi);
+    };
+}
 
 TEST (ProcessorThreading, DisplaysComeAndGoWhileBlocksRun)
 {
     auto processor = std::make_unique<SorvanePluginAudioProcessor>();
     processor->prepareToPlay (48000.0, 512);
-    const AudioThread audio (*processor);
+    const BlockLoopThread audio (awkwardBlocks (*processor));
     std::mt19937 rng (17);
     juce::Image image (juce::Image::ARGB, 400, 300, true);
 
