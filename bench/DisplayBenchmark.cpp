@@ -10,8 +10,9 @@
 #include "engine/FeedEngine.h"
 #include "processor/ScopeFeed.h"
 
+#include "JuceBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <array>
 #include <chrono>
@@ -227,13 +228,6 @@ BENCHMARK (feedOverEngine)->ArgName ("rmsScaling")->Arg (0)->Arg (1);
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The scopes are components: JUCE's GUI side must be initialised for them.
+    return runBenchmarksWithJuce (argc, argv);
 }

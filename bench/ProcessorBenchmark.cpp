@@ -5,8 +5,9 @@
 #include "engine/FeedEngine.h"
 #include "processor/PluginProcessor.h"
 
+#include "JuceBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <chrono>
 #include <memory>
@@ -177,13 +178,5 @@ BENCHMARK (processorOverEngine)->Apply (blockSizes)->ArgName ("frames");
 int main (int argc, char** argv)
 {
     // The processor's parameter tree runs a timer: JUCE's message system must exist.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }

@@ -13,8 +13,9 @@
 #include "displays/FFTComponent.h"
 #include "displays/PlainSpectrumAnalysis.h"
 
+#include "JuceBenchmarkMain.h"
+
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
@@ -185,14 +186,5 @@ BENCHMARK (spectrumStream)->Name ("SpectrumStream")->DenseRange (10, 14)->UseMan
 int main (int argc, char** argv)
 {
     // The analyser is a component: JUCE's GUI side must be initialised for it.
-    const juce::ScopedJuceInitialiser_GUI juce;
-
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksWithJuce (argc, argv);
 }
