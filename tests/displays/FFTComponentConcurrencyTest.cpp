@@ -49,9 +49,9 @@ TEST (FFTComponentConcurrency, SizeWindowSwitchAndPaintWhileAudioAndAutomationRu
 
                                 while (running.load())
                                 {
-                                    processor.setParameter ("fft_averaging", (float) (1 + random() % 8));
-                                    processor.setParameter ("fft_attack", (float) (1 + random() % 8));
-                                    processor.setParameter ("fft_release", (float) (1 + random() % 11));
+                                    processor.setParameterInUnits ("fft_averaging", (float) (1 + random() % 8));
+                                    processor.setParameterInUnits ("fft_attack", (float) (1 + random() % 8));
+                                    processor.setParameterInUnits ("fft_release", (float) (1 + random() % 11));
                                     std::this_thread::sleep_for (std::chrono::microseconds (200));
                                 } });
 

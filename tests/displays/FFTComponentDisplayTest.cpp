@@ -171,8 +171,8 @@ TEST (FFTComponent, AttachParametersTakesTheDefaults)
 TEST (FFTComponent, FollowsTheParametersAfterAttaching)
 {
     SpectrumTestProcessor processor;
-    processor.setParameter ("yAxisRange", 2.0f);
-    processor.setParameter ("fft_release", 6.0f);
+    processor.setParameterInUnits ("yAxisRange", 2.0f);
+    processor.setParameterInUnits ("fft_release", 6.0f);
 
     auto display = std::make_unique<FFTComponent>();
     display->attachParameters (processor.tree);
@@ -181,14 +181,14 @@ TEST (FFTComponent, FollowsTheParametersAfterAttaching)
     EXPECT_FLOAT_EQ (display->getReleaseCoefficient(), coefficient (0.25f));
 
     // A host moves the floor and the coefficients; the box and minDb follow.
-    processor.setParameter ("yAxisRange", 1.0f);
+    processor.setParameterInUnits ("yAxisRange", 1.0f);
     EXPECT_EQ (display->getRangeBox().getSelectedId(), 1);
     EXPECT_EQ (display->getMinDb(), -20.0f);
 
-    processor.setParameter ("fft_attack", 4.0f);
+    processor.setParameterInUnits ("fft_attack", 4.0f);
     EXPECT_FLOAT_EQ (display->getAttackCoefficient(), coefficient (0.03f));
 
-    processor.setParameter ("stereoButton", 1.0f);
+    processor.setParameterInUnits ("stereoButton", 1.0f);
     EXPECT_TRUE (display->getViewButton (FFTComponent::stereoView).getToggleState());
 
     // Clicking a view button sets its parameter.
@@ -198,7 +198,7 @@ TEST (FFTComponent, FollowsTheParametersAfterAttaching)
 
     // Once the display is gone, parameter changes reach nothing.
     display.reset();
-    processor.setParameter ("fft_averaging", 5.0f);
+    processor.setParameterInUnits ("fft_averaging", 5.0f);
 }
 
 //==============================================================================

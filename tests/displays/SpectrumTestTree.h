@@ -36,7 +36,7 @@ public:
     }
 
     /** Sets a parameter in its own units, as a host would. */
-    void setParameter (const juce::String& id, float value)
+    void setParameterInUnits (const juce::String& id, float value)
     {
         auto* parameter = tree.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
