@@ -3,8 +3,8 @@
 # the release build's tests under a virtual display, the standalone application end to end on
 # JACK's dummy backend, its window driven with clicks and drags and checked by screenshots, the
 # engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer,
-# the JUCE-side thread hand-over tests under ThreadSanitizer and AddressSanitizer, and a bounded
-# fuzzing run of the processor's state restoring.
+# the JUCE-side thread hand-over tests under ThreadSanitizer and under AddressSanitizer +
+# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the processor's state restoring.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -45,37 +45,38 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_EN
 cmake --build build/tsan --parallel "$jobs"
 (cd build/tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure --parallel "$jobs")
 
-# The JUCE-side sanitizer builds compile only the hand-over test executable (JUCE's modules once
-# per build), at -O1 with line tables only, which keeps them to a few minutes on two cores.
+# The JUCE-side sanitizer builds compile only what they run (JUCE's modules once per build), at
+# -O1 with line tables only, which keeps them to a few minutes on two cores. The AddressSanitizer
+# build is clang's, shared by the hand-over tests and the fuzzer.
 juce_sanitizer_build() {
-    cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_BENCHMARKS=OFF \
+    dir=$1 sanitizers=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_BENCHMARKS=OFF \
           -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 \
-          -DSORVANE_SANITIZER_DEBUG_INFO=-g1 -DSORVANE_SANITIZERS="$2"
-    cmake --build "$1" --parallel "$jobs" --target sorvane_threading_tests
+          -DSORVANE_SANITIZER_DEBUG_INFO=-g1 -DSORVANE_SANITIZERS="$sanitizers" "$@"
 }
 
 echo "== Display hand-over tests with ThreadSanitizer"
 juce_sanitizer_build build/tsan-juce thread
+cmake --build build/tsan-juce --parallel "$jobs" --target sorvane_threading_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" build/tsan-juce/tests/juce/sorvane_threading_tests
 
-echo "== Display hand-over tests with AddressSanitizer"
-juce_sanitizer_build build/asan-juce address
+echo "== Display hand-over tests with AddressSanitizer and UndefinedBehaviorSanitizer (clang)"
+juce_sanitizer_build build/asan-juce address,undefined \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSORVANE_FUZZ=ON
+cmake --build build/asan-juce --parallel "$jobs" --target sorvane_threading_tests sorvane_state_fuzzer
 ASAN_OPTIONS="halt_on_error=1 detect_leaks=1" \
     xvfb-run -a -s "-screen 0 1920x1080x24" build/asan-juce/tests/juce/sorvane_threading_tests
 
 echo "== Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)"
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSORVANE_FUZZ=ON \
-      -DSORVANE_SANITIZERS=address,undefined -DSORVANE_BUILD_TESTS=OFF -DSORVANE_BUILD_BENCHMARKS=OFF
-cmake --build build/fuzz --parallel "$jobs" --target sorvane_state_fuzzer
 # Seeds: states the processor itself writes, with default and with changed parameters.
-rm -rf build/fuzz/corpus
-mkdir -p build/fuzz/corpus
-build/release/tests/e2e/sorvane_offline write-state build/fuzz/corpus/default-state
-build/release/tests/e2e/sorvane_offline write-state build/fuzz/corpus/changed-state \
+rm -rf build/asan-juce/corpus
+mkdir -p build/asan-juce/corpus
+build/release/tests/e2e/sorvane_offline write-state build/asan-juce/corpus/default-state
+build/release/tests/e2e/sorvane_offline write-state build/asan-juce/corpus/changed-state \
     cutoff=1200 Regulate=0 bypass=1 block_size=2260 peak_smoother=0.84 window_type=6 windowWidth=1000
-build/fuzz/tests/fuzz/sorvane_state_fuzzer -max_total_time=60 -timeout=10 -max_len=65536 \
-    -print_final_stats=1 build/fuzz/corpus
+build/asan-juce/tests/fuzz/sorvane_state_fuzzer -max_total_time=60 -timeout=10 -max_len=65536 \
+    -print_final_stats=1 build/asan-juce/corpus
 
 echo "== All tests passed"

@@ -396,7 +396,8 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         const auto z = (*peakArrays[static_cast<size_t> (sector (B))])[j];
         const auto length = std::min (z, A) * R * J;
 
-        g.setColour (sectorColour (centre).withAlpha (fineFanBaseAlpha + fineFanAlphaRange * A));
+        // Peaks above full scale draw opaque.
+        g.setColour (sectorColour (centre).withAlpha (std::min (1.0f, fineFanBaseAlpha + fineFanAlphaRange * A)));
         drawLineIfFinite (g, cx, cy, cx + std::sin (B) * length, cy - std::cos (B) * length, fineFanThickness);
     }
 }

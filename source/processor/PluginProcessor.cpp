@@ -336,6 +336,7 @@ void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<double>& block
         // Only growing a buffer for an unannounced block size can throw (out of memory): the
         // block goes out silent rather than taking the audio thread down.
         block.clear();
+        discardWorkBuffers();
     }
 }
 
@@ -381,7 +382,17 @@ void SorvanePluginAudioProcessor::processBlock (juce::AudioBuffer<float>& block,
     catch (const std::exception&)
     {
         block.clear();
+        discardWorkBuffers();
     }
+}
+
+void SorvanePluginAudioProcessor::discardWorkBuffers() noexcept
+{
+    // A juce::AudioBuffer whose growth has failed keeps the new size as allocated while it holds
+    // no memory, and would write through stale channel pointers at its next resize. Empty
+    // buffers grow afresh at the next block.
+    doublePrecisionBlock = juce::AudioBuffer<double>();
+    scratchBuffer = juce::AudioBuffer<double>();
 }
 
 void SorvanePluginAudioProcessor::runBlock (juce::AudioBuffer<double>& block)

@@ -133,6 +133,7 @@ private:
     const juce::StringArray& choicesFor (const ParameterSpec& spec) const noexcept;
 
     void runBlock (juce::AudioBuffer<double>& block);
+    void discardWorkBuffers() noexcept;
     StereoChannels engineChannels (juce::AudioBuffer<double>& block);
     void runEngine (StereoChannels channels, int numFrames);
     void feedSpectrumAnalyser (StereoChannels channels, int numFrames, int numChannels) noexcept;

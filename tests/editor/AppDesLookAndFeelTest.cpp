@@ -450,7 +450,9 @@ struct LanguageCase
 {
     const char* name;
     const char* language;
-    juce::StringArray installed;
+    // A pointer to one of the lists below: gtest keeps the cases alive past JUCE's leak check at
+    // exit, which would report a list held by value.
+    const juce::StringArray* installed;
     const char* expected;
 };
 
@@ -466,7 +468,7 @@ class DisplayLanguage : public ::testing::TestWithParam<LanguageCase>
 TEST_P (DisplayLanguage, ChoosesAnInstalledFamily)
 {
     const auto& c = GetParam();
-    EXPECT_EQ (AppDesLookAndFeel::cjkFamilyFor (c.language, c.installed), juce::String (c.expected));
+    EXPECT_EQ (AppDesLookAndFeel::cjkFamilyFor (c.language, *c.installed), juce::String (c.expected));
 }
 
 const juce::StringArray windowsFonts { "Arial", "SimHei", "MS Gothic", "Segoe UI" };
@@ -476,17 +478,17 @@ const juce::StringArray latinFonts { "DejaVu Sans", "DejaVu Serif" };
 INSTANTIATE_TEST_SUITE_P (
     AppDesLookAndFeel,
     DisplayLanguage,
-    ::testing::Values (LanguageCase { "ChineseChina", "zh-CN", windowsFonts, "SimHei" },
-                       LanguageCase { "ChineseTaiwan", "zh-TW", windowsFonts, "SimHei" },
-                       LanguageCase { "JapaneseJapan", "ja-JP", windowsFonts, "MS Gothic" },
-                       LanguageCase { "English", "en-US", windowsFonts, "" },
-                       LanguageCase { "Empty", "", windowsFonts, "" },
-                       LanguageCase { "LinuxChinese", "Chinese-China", linuxCjkFonts, "Noto Sans CJK SC" },
-                       LanguageCase { "LinuxJapanese", "Japanese-Japan", linuxCjkFonts, "Noto Sans CJK JP" },
-                       LanguageCase { "LinuxChineseNoCjkFont", "Chinese-China", latinFonts, "" },
-                       LanguageCase { "WindowsCodeWithoutTheFamily", "ja-JP", latinFonts, "" },
-                       LanguageCase { "LinuxEnglish", "English-United States", linuxCjkFonts, "" },
-                       LanguageCase { "JavaneseIsNotJapanese", "Javanese-Indonesia", linuxCjkFonts, "" }),
+    ::testing::Values (LanguageCase { "ChineseChina", "zh-CN", &windowsFonts, "SimHei" },
+                       LanguageCase { "ChineseTaiwan", "zh-TW", &windowsFonts, "SimHei" },
+                       LanguageCase { "JapaneseJapan", "ja-JP", &windowsFonts, "MS Gothic" },
+                       LanguageCase { "English", "en-US", &windowsFonts, "" },
+                       LanguageCase { "Empty", "", &windowsFonts, "" },
+                       LanguageCase { "LinuxChinese", "Chinese-China", &linuxCjkFonts, "Noto Sans CJK SC" },
+                       LanguageCase { "LinuxJapanese", "Japanese-Japan", &linuxCjkFonts, "Noto Sans CJK JP" },
+                       LanguageCase { "LinuxChineseNoCjkFont", "Chinese-China", &latinFonts, "" },
+                       LanguageCase { "WindowsCodeWithoutTheFamily", "ja-JP", &latinFonts, "" },
+                       LanguageCase { "LinuxEnglish", "English-United States", &linuxCjkFonts, "" },
+                       LanguageCase { "JavaneseIsNotJapanese", "Javanese-Indonesia", &linuxCjkFonts, "" }),
     [] (const ::testing::TestParamInfo<LanguageCase>& testCase)
     { return std::string (testCase.param.name); });
 

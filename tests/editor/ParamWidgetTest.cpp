@@ -2,6 +2,7 @@
 #include "editor/BetterSlider.h"
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
+#include "juce/JuceAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,10 @@ TEST_P (BetterSliderMapping, MapsLogarithmicallyOnlyWhenAskedAndPossible)
     slider.setRange (c.start, c.end);
     slider.setSkewFactor (c.skew);
     slider.logarithmic = c.logarithmic;
+
+    // Out of range on purpose: JUCE's own mapping clamps, and logs an assertion for it.
+    if (! c.logarithmic && (c.proportion > 1.0 || c.value > c.end))
+        JuceAssertions::expectSomeInThisTest();
 
     EXPECT_NEAR (slider.proportionOfLengthToValue (c.proportion), c.expectedValue, 0.01);
     EXPECT_NEAR (slider.valueToProportionOfLength (c.value), c.expectedProportion, 1.0e-9);

@@ -13,8 +13,21 @@
 
 namespace
 {
+/** JUCE asserts on some of the malformed XML that it then handles (text where an element belongs,
+    names XML does not allow); the JUCE code here is built with assertions written to the log. The
+    fuzzer looks for crashes and broken invariants, so those messages are dropped rather than
+    printed once per input. */
+struct QuietLogger final : juce::Logger
+{
+    void logMessage (const juce::String&) override {}
+};
+
 struct Fixture
 {
+    Fixture() { juce::Logger::setCurrentLogger (&logger); }
+    ~Fixture() { juce::Logger::setCurrentLogger (nullptr); }
+
+    QuietLogger logger;
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<SorvanePluginAudioProcessor> processor = std::make_unique<SorvanePluginAudioProcessor>();
 };

@@ -23,6 +23,7 @@ namespace
 // Plain thread-locals in the executable live in static TLS: reading them never allocates.
 thread_local bool counting = false;
 thread_local long allocations = 0;
+thread_local bool failing = false;
 } // namespace
 
 #if SORVANE_COUNT_ALLOCATIONS
@@ -39,6 +40,9 @@ extern "C"
         if (counting)
             ++allocations;
 
+        if (failing)
+            return nullptr;
+
         return __libc_malloc (size);
     }
 
@@ -47,6 +51,9 @@ extern "C"
         if (counting)
             ++allocations;
 
+        if (failing)
+            return nullptr;
+
         return __libc_calloc (count, size);
     }
 
@@ -54,6 +61,9 @@ extern "C"
     {
         if (counting)
             ++allocations;
+
+        if (failing)
+            return nullptr;
 
         return __libc_realloc (pointer, size);
     }
@@ -80,4 +90,15 @@ AllocationCounter::~AllocationCounter()
 long AllocationCounter::count() const noexcept
 {
     return allocations - start;
+}
+
+FailingAllocations::FailingAllocations() noexcept
+    : wasFailing (failing)
+{
+    failing = true;
+}
+
+FailingAllocations::~FailingAllocations()
+{
+    failing = wasFailing;
 }

@@ -22,3 +22,19 @@ private:
     long start;
     bool wasCounting;
 };
+
+/** While open, every heap allocation by the current thread fails (malloc and its kin return
+    null, so operator new throws std::bad_alloc): for the paths that must survive running out of
+    memory. Available where AllocationCounter is. */
+class FailingAllocations
+{
+public:
+    FailingAllocations() noexcept;
+    ~FailingAllocations();
+
+    FailingAllocations (const FailingAllocations&) = delete;
+    FailingAllocations& operator= (const FailingAllocations&) = delete;
+
+private:
+    bool wasFailing;
+};

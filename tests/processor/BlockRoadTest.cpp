@@ -499,6 +499,84 @@ TEST (BlockRoad, NoAllocationOnceThePreparedSizeIsKnown)
     }
 }
 
+// A host that sends a block larger than announced when memory has run out: growing the buffers
+// fails, the block goes out silent, and the next block, once memory is there, plays.
+struct GrowthFailureCase
+{
+    const char* name;
+    bool singlePrecision;
+    int numChannels; // the double road grows only its scratch channel, for a missing channel
+};
+
+class GrowthFailure : public ::testing::TestWithParam<GrowthFailureCase>
+{
+};
+
+template<typename Sample>
+juce::AudioBuffer<Sample> filledBlock (int numChannels, const StereoSignal& signal, int numFrames)
+{
+    const auto wide = makeBlock (numChannels, signal, 0, numFrames);
+    juce::AudioBuffer<Sample> block (numChannels, numFrames);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numFrames; ++i)
+            block.setSample (channel, i, static_cast<Sample> (wide.getSample (channel, i)));
+
+    return block;
+}
+
+template<typename Sample>
+void checkGrowthFailure (int numChannels)
+{
+    constexpr int largerFrames = 4 * blockFrames;
+    const StereoSignal signal (largerFrames, rate);
+    const auto processor = makeProcessor();
+    processor->prepareToPlay (rate, blockFrames);
+
+    auto failed = filledBlock<Sample> (numChannels, signal, largerFrames);
+    auto next = filledBlock<Sample> (numChannels, signal, largerFrames);
+    juce::MidiBuffer midi;
+
+    {
+        const FailingAllocations outOfMemory;
+        processor->processBlock (failed, midi);
+    }
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        EXPECT_EQ (failed.findMinMax (channel, 0, largerFrames), juce::Range<Sample>()) << "channel " << channel;
+
+    processor->processBlock (next, midi);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        EXPECT_GT (next.getMagnitude (channel, 0, largerFrames), Sample (0.01)) << "channel " << channel;
+
+        for (int i = 0; i < largerFrames; ++i)
+            ASSERT_TRUE (std::isfinite (next.getSample (channel, i))) << "channel " << channel << ", frame " << i;
+    }
+}
+
+TEST_P (GrowthFailure, GivesASilentBlockThenPlaysTheNext)
+{
+    if (! AllocationCounter::isAvailable())
+        GTEST_SKIP() << "failing allocations needs glibc without a sanitizer";
+
+    const auto& c = GetParam();
+
+    if (c.singlePrecision)
+        checkGrowthFailure<float> (c.numChannels);
+    else
+        checkGrowthFailure<double> (c.numChannels);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    BlockRoad,
+    GrowthFailure,
+    ::testing::Values (GrowthFailureCase { "SinglePrecisionStereo", true, 2 },
+                       GrowthFailureCase { "DoublePrecisionMono", false, 1 }),
+    [] (const ::testing::TestParamInfo<GrowthFailureCase>& testCase)
+    { return std::string (testCase.param.name); });
+
 TEST (AllocationCounter, SeesAnAllocation)
 {
     if (! AllocationCounter::isAvailable())

@@ -271,7 +271,9 @@ TEST (HostThreads, EditorOpenedAndClosedWhileProcessingAndAutomating)
             editor->paintEntireComponent (g, false);
         }
 
-        // Closed while audio runs: nothing may reach it once it is gone.
+        // Closed while audio runs, as a host's wrapper closes it: the processor is told first,
+        // then the editor goes. Nothing may reach it once it is gone.
+        processor->editorBeingDeleted (editor.get());
         editor.reset();
         EXPECT_EQ (processor->getActiveEditor(), nullptr);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);

@@ -1,8 +1,8 @@
 // Whole JUCE lifetimes with the plug-in's editor: initialise JUCE, open and close the editor a
 // few times (each painted once and given a moment of its timers), shut JUCE down and exit, in a
-// child process of this executable, which is built with JUCE's leak detector and logged
-// assertions. Destroying a look-and-feel that a component still uses, or leaking a component,
-// shows up as a logged assertion.
+// child process of this executable, whose JUCE code (sorvane_core) is built with JUCE's leak
+// detector and logged assertions. Destroying a look-and-feel that a component still uses, or
+// leaking a component, shows up as a logged assertion.
 
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"

@@ -1,8 +1,8 @@
 // Whole JUCE lifetimes with the parameter widgets: initialise JUCE, open and close editor-like
-// parents full of knobs and check boxes, shut JUCE down and exit. This executable is built with
-// JUCE's leak detector and logged assertions (both off in ordinary release builds), and each case
-// runs in a child process, so the check covers what happens at shutdown and at exit, where JUCE's
-// leak detector reports.
+// parents full of knobs and check boxes, shut JUCE down and exit. The JUCE code this executable
+// links (sorvane_core) is built with JUCE's leak detector and logged assertions (both off in
+// ordinary release builds), and each case runs in a child process, so the check covers what
+// happens at shutdown and at exit, where JUCE's leak detector reports.
 
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
