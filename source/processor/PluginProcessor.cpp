@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__GLIBC__)
+    #include <malloc.h>
+#endif
+
 namespace
 {
 /** Size of JUCE's XML state blob header: the magic "VC2!" and the text length, 32 bits each. */
@@ -624,5 +628,16 @@ void SorvanePluginAudioProcessor::setStateInformation (const void* data, int siz
 //==================================================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+#if defined(__GLIBC__)
+    // The standalone application's process is ours. glibc raises its threshold for serving large
+    // blocks with their own mappings each time such a block is freed, after which the window's
+    // large transient buffers (repaint images, the spectrum's paths after an FFT size change)
+    // come from the main heap and keep it grown: 10 to 25 MB more after ten minutes of use. A
+    // fixed threshold (glibc's default start value) gives such blocks back when they are freed.
+    // A plug-in leaves its host's allocator alone.
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        mallopt (M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+
     return new SorvanePluginAudioProcessor();
 }
