@@ -27,6 +27,18 @@ thread_local bool failing = false;
 } // namespace
 
 #if SORVANE_COUNT_ALLOCATIONS
+namespace
+{
+/** Every allocation passes here: counted while a counter is open, refused while failing. */
+bool admitAllocation() noexcept
+{
+    if (counting)
+        ++allocations;
+
+    return ! failing;
+}
+} // namespace
+
 extern "C"
 {
     void* __libc_malloc (size_t);
@@ -37,35 +49,17 @@ extern "C"
     // into it (operator new included); each forwards to glibc's own implementation.
     void* malloc (size_t size)
     {
-        if (counting)
-            ++allocations;
-
-        if (failing)
-            return nullptr;
-
-        return __libc_malloc (size);
+        return admitAllocation() ? __libc_malloc (size) : nullptr;
     }
 
     void* calloc (size_t count, size_t size)
     {
-        if (counting)
-            ++allocations;
-
-        if (failing)
-            return nullptr;
-
-        return __libc_calloc (count, size);
+        return admitAllocation() ? __libc_calloc (count, size) : nullptr;
     }
 
     void* realloc (void* pointer, size_t size)
     {
-        if (counting)
-            ++allocations;
-
-        if (failing)
-            return nullptr;
-
-        return __libc_realloc (pointer, size);
+        return admitAllocation() ? __libc_realloc (pointer, size) : nullptr;
     }
 }
 #endif

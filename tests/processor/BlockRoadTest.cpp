@@ -515,13 +515,8 @@ class GrowthFailure : public ::testing::TestWithParam<GrowthFailureCase>
 template<typename Sample>
 juce::AudioBuffer<Sample> filledBlock (int numChannels, const StereoSignal& signal, int numFrames)
 {
-    const auto wide = makeBlock (numChannels, signal, 0, numFrames);
-    juce::AudioBuffer<Sample> block (numChannels, numFrames);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numFrames; ++i)
-            block.setSample (channel, i, static_cast<Sample> (wide.getSample (channel, i)));
-
+    juce::AudioBuffer<Sample> block;
+    block.makeCopyOf (makeBlock (numChannels, signal, 0, numFrames));
     return block;
 }
 
