@@ -14,6 +14,9 @@ namespace
     /** Levels beyond this are shown as this: far past anything audible, and well inside the
         range of a 64-bit integer. */
     constexpr double largestShownDb = 1.0e12;
+
+    /** How far a read-out's text may be narrowed to fit its box. */
+    constexpr float narrowestTextScale = 0.6f;
 } // namespace
 
 AtomicTextMeter::AtomicTextMeter (std::function<float()> source) : valueSource (std::move (source))
@@ -51,6 +54,8 @@ void AtomicTextMeter::paint (juce::Graphics& g)
 
     // A NaN is not at or above 0 dB.
     g.setColour (value >= 0.0f ? MeterColours::readoutTextHot : MeterColours::readoutTextNormal);
-    g.drawText (textFor (value), getLocalBounds(), juce::Justification::centredBottom, true);
+    // A number too wide for the box is narrowed rather than cut short: "-100" in a large font
+    // must not read as "-1...". Only past the narrowest scale does it end with an ellipsis.
+    g.drawFittedText (textFor (value), getLocalBounds(), juce::Justification::centredBottom, 1, narrowestTextScale);
 }
 } // namespace Gui

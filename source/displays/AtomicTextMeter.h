@@ -7,7 +7,8 @@
 namespace Gui
 {
 /** A numeric level read-out: about twelve times per second it reads its value function and shows
-    the level as a whole number of dB, centred at the bottom, in red from 0 dB up.
+    the level as a whole number of dB, centred at the bottom, in red from 0 dB up. A number wider
+    than the box is drawn narrower, so that it is never cut short at the sizes the editor uses.
 
     The font is the readoutFont of an AppDesLookAndFeel found on the component or its parents;
     under any other look-and-feel the graphics context's current font is kept. Message thread

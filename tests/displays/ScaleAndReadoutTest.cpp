@@ -206,6 +206,67 @@ TEST (AtomicTextMeter, StartsAtTheFloorAndRepaintsEveryEightyThreeMilliseconds)
 }
 
 //==============================================================================
+// The editor's read-out boxes are 30 pixels wide while their font grows with the window (12 px
+// times a scale of up to 1.5). Every number the meters show must still appear whole and inside
+// the box, never cut short with an ellipsis.
+
+struct NarrowReadoutCase
+{
+    const char* name;
+    float valueDb;
+    float fontHeight;
+};
+
+class AtomicTextMeterNarrow : public ::testing::TestWithParam<NarrowReadoutCase>
+{
+};
+
+TEST_P (AtomicTextMeterNarrow, ShowsTheWholeNumberInsideTheBox)
+{
+    const auto& c = GetParam();
+    AppDesLookAndFeel appLookAndFeel ("en-US");
+    appLookAndFeel.readoutFont = juce::Font (c.fontHeight);
+
+    const auto value = c.valueDb;
+    Gui::AtomicTextMeter readout ([value]
+                                  { return value; });
+    readout.setLookAndFeel (&appLookAndFeel);
+    constexpr int boxWidth = 30;
+    readout.setSize (boxWidth, 20);
+
+    // Twice as wide as the box, so that anything drawn past its right edge shows.
+    RecordedPaint recorded (2 * boxWidth, 20);
+    readout.paint (recorded.g);
+
+    // The glyphs of the whole number, with no ellipsis in place of its end.
+    juce::Array<int> expectedGlyphs;
+    juce::Array<float> offsets;
+    appLookAndFeel.readoutFont.getGlyphPositions (Gui::AtomicTextMeter::textFor (c.valueDb), expectedGlyphs, offsets);
+    std::vector<int> drawnGlyphs;
+
+    for (const auto& glyph : glyphsOf (recorded.renderer))
+        drawnGlyphs.push_back (glyph.glyphNumber);
+
+    EXPECT_EQ (drawnGlyphs, std::vector<int> (expectedGlyphs.begin(), expectedGlyphs.end()));
+
+    for (int y = 0; y < recorded.image.getHeight(); ++y)
+        for (int x = boxWidth; x < recorded.image.getWidth(); ++x)
+            ASSERT_EQ (recorded.image.getPixelAt (x, y).getAlpha(), 0) << "ink at " << x << ", " << y;
+
+    readout.setLookAndFeel (nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (AtomicTextMeter,
+                          AtomicTextMeterNarrow,
+                          ::testing::Values (NarrowReadoutCase { "FloorAtSmallestFont", -100.0f, 9.6f },
+                                             NarrowReadoutCase { "FloorAt1400By900", -100.0f, 12.0f * 900.0f / 650.0f },
+                                             NarrowReadoutCase { "FloorAtLargestFont", -100.0f, 18.0f },
+                                             NarrowReadoutCase { "TwoDigitsAtLargestFont", -42.0f, 18.0f },
+                                             NarrowReadoutCase { "HotAtLargestFont", 12.0f, 18.0f }),
+                          [] (const ::testing::TestParamInfo<NarrowReadoutCase>& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==============================================================================
 // The read-out's font: the readout font of the application's look-and-feel, otherwise the
 // graphics context's font, which the read-out leaves alone. The text sits centred at the bottom.
 

@@ -6,7 +6,7 @@
 
 /** A software renderer that also records what is drawn: every filled rectangle as given (so a
     negative size shows), the bounds of every filled path (strokes arrive as filled paths), and
-    every glyph, each with the colour it was drawn in. Drawing still reaches the image, so tests can
+    every glyph with its number in the font, each with the colour it was drawn in. Drawing still reaches the image, so tests can
     check pixels and geometry of the same paint.
 */
 class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
@@ -24,6 +24,7 @@ public:
         Kind kind;
         juce::Rectangle<float> bounds; // device coordinates for paths and glyphs, as given for rects
         juce::Colour colour;
+        int glyphNumber; // the font's glyph for glyphs, -1 for other shapes
     };
 
     explicit RecordingRenderer (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
@@ -83,33 +84,33 @@ public:
 
     void fillRect (const juce::Rectangle<int>& r, bool replaceExistingContents) override
     {
-        shapes.push_back ({ Kind::rect, r.toFloat(), currentColour });
+        shapes.push_back ({ Kind::rect, r.toFloat(), currentColour, -1 });
         LowLevelGraphicsSoftwareRenderer::fillRect (r, replaceExistingContents);
     }
 
     void fillRect (const juce::Rectangle<float>& r) override
     {
-        shapes.push_back ({ Kind::rect, r, currentColour });
+        shapes.push_back ({ Kind::rect, r, currentColour, -1 });
         LowLevelGraphicsSoftwareRenderer::fillRect (r);
     }
 
     void fillRectList (const juce::RectangleList<float>& list) override
     {
         for (const auto& r : list)
-            shapes.push_back ({ Kind::rect, r, currentColour });
+            shapes.push_back ({ Kind::rect, r, currentColour, -1 });
 
         LowLevelGraphicsSoftwareRenderer::fillRectList (list);
     }
 
     void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
     {
-        shapes.push_back ({ Kind::path, path.getBoundsTransformed (transform), currentColour });
+        shapes.push_back ({ Kind::path, path.getBoundsTransformed (transform), currentColour, -1 });
         LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
     }
 
     void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
     {
-        shapes.push_back ({ Kind::glyph, juce::Rectangle<float> (transform.getTranslationX(), transform.getTranslationY(), 0.0f, 0.0f), currentColour });
+        shapes.push_back ({ Kind::glyph, juce::Rectangle<float> (transform.getTranslationX(), transform.getTranslationY(), 0.0f, 0.0f), currentColour, glyphNumber });
         LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
     }
 
