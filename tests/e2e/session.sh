@@ -11,8 +11,8 @@
 #   session_start_jack <server name>          sets JACK_DEFAULT_SERVER
 #   session_write_settings [XML lines]        sets SETTINGS
 #   session_start_app                         sets APP_PID
-# and then, as it needs them, session_start_player, session_find_window, session_quit_app and
-# session_xrun_count. Any process it starts itself it adds to PIDS, to be stopped at exit.
+# and then, as it needs them, session_start_player, session_find_window, session_quit_app,
+# session_xrun_count and session_client_xrun_count. Any process it starts itself it adds to PIDS, to be stopped at exit.
 
 # session_find_programs <build directory>: the standalone application and the offline tool of
 # that build; stops the script when either is missing.
@@ -187,3 +187,6 @@ session_quit_app() {
 
 # session_xrun_count: how many xrun lines JACK has logged so far.
 session_xrun_count() { grep -c XRun "$WORK/jackd.log" || true; }
+
+# session_client_xrun_count: how many of them name a client that missed its cycle.
+session_client_xrun_count() { grep -c 'JackEngine::XRun: client' "$WORK/jackd.log" || true; }

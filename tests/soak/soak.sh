@@ -7,7 +7,14 @@
 # Checks:
 #  - memory stays flat: the resident set size, sampled every few seconds, grows by no more than
 #    SORVANE_SOAK_RSS_GROWTH_KB (default 4096) from the first minute after start-up to the last;
-#  - JACK reports no xrun after start-up (SORVANE_SOAK_MAX_XRUNS, default 0);
+#  - the application keeps up with real time: after start-up JACK names no client that missed its
+#    cycle (SORVANE_SOAK_MAX_XRUNS, default 0), and the median of the DSP load that JACK
+#    measures, sampled every second, is at most SORVANE_SOAK_MAX_DSP_LOAD per cent (default 20).
+#    The dummy driver's own timer waking late ("JackTimedDriver::Process XRun") is counted and
+#    shown but fails nothing: it is the machine, not a client. On a virtual machine whose cores
+#    are taken away now and then, jackd with a recorder as its only client reports it too, about
+#    15 times in 10 minutes on the machine this was written on. A client too slow for its cycle
+#    shows in the DSP load, whose short spikes after such pauses the median leaves out;
 #  - the recorded output is finite throughout (no NaN, infinity or subnormal) and carries signal;
 #  - the application quits cleanly with its close button and the state it writes holds all 38
 #    parameters, some of them changed by the random user.
@@ -37,6 +44,7 @@ RSS_INTERVAL=5
 STARTUP_SECONDS=15
 RSS_GROWTH_KB=${SORVANE_SOAK_RSS_GROWTH_KB:-4096}
 MAX_XRUNS=${SORVANE_SOAK_MAX_XRUNS:-0}
+MAX_DSP_LOAD=${SORVANE_SOAK_MAX_DSP_LOAD:-20}
 SEED=${SORVANE_SOAK_SEED:-$$}
 
 [[ "$MINUTES" =~ ^[0-9]+$ ]] && [ "$MINUTES" -ge 2 ] || { echo "minutes must be a whole number of at least 2"; exit 1; }
@@ -66,6 +74,10 @@ session_start_app
 session_find_window
 
 session_start_player "$WORK/feed.wav"
+
+# JACK's DSP load (per cent of each period that the graph takes), once a second.
+stdbuf -oL jack_cpu_load > "$WORK/dsp-load.txt" 2>&1 &
+PIDS+=("$!")
 
 jack_capture -dc -ns -d "$SECONDS_TO_RUN" -c 2 -p Sorvane:out_1 -p Sorvane:out_2 \
     "$WORK/output.wav" > "$WORK/capture.log" 2>&1 &
@@ -194,6 +206,8 @@ echo "== Random user for $MINUTES minutes"
 USER_START=$(date +%s)
 LAST_TAB=-1
 XRUNS_AT_STARTUP=""
+CLIENT_XRUNS_AT_STARTUP=""
+DSP_LOAD_LINES_AT_STARTUP=""
 ACTIONS=0
 
 while ! is_stopped "$CAPTURE_PID"; do
@@ -201,6 +215,8 @@ while ! is_stopped "$CAPTURE_PID"; do
 
     if [ -z "$XRUNS_AT_STARTUP" ] && [ $(($(date +%s) - USER_START)) -ge "$STARTUP_SECONDS" ]; then
         XRUNS_AT_STARTUP=$(session_xrun_count)
+        CLIENT_XRUNS_AT_STARTUP=$(session_client_xrun_count)
+        DSP_LOAD_LINES_AT_STARTUP=$(wc -l < "$WORK/dsp-load.txt")
     fi
 
     random_action
@@ -210,7 +226,10 @@ done
 wait "$CAPTURE_PID" 2>/dev/null || true
 
 XRUNS_AT_END=$(session_xrun_count)
+CLIENT_XRUNS_AT_END=$(session_client_xrun_count)
 XRUNS_AT_STARTUP=${XRUNS_AT_STARTUP:-0}
+CLIENT_XRUNS_AT_STARTUP=${CLIENT_XRUNS_AT_STARTUP:-0}
+DSP_LOAD_LINES_AT_STARTUP=${DSP_LOAD_LINES_AT_STARTUP:-0}
 
 session_quit_app
 
@@ -243,17 +262,26 @@ awk -v startup="$STARTUP_SECONDS" -v total="$SECONDS_TO_RUN" -v allowed="$RSS_GR
     }' "$WORK/rss.txt" || FAILED=1
 
 echo "== JACK"
-echo "xrun lines: $XRUNS_AT_STARTUP during start-up, $((XRUNS_AT_END - XRUNS_AT_STARTUP)) after"
-# The dummy driver's own thread waking late (a busy machine) against a client that did not
-# finish its cycle in time.
-echo "of which the driver woke late: $(grep -c 'JackTimedDriver::Process XRun' "$WORK/jackd.log" || true)," \
-    "a client did not finish: $(grep -c 'was not finished' "$WORK/jackd.log" || true)"
-grep -i "x-run" "$WORK/capture.log" || true
+CLIENT_XRUNS=$((CLIENT_XRUNS_AT_END - CLIENT_XRUNS_AT_STARTUP))
+echo "xrun lines: $XRUNS_AT_STARTUP during start-up; after it, $CLIENT_XRUNS naming a client and" \
+    "$((XRUNS_AT_END - XRUNS_AT_STARTUP - CLIENT_XRUNS)) of the driver's timer waking late (not checked)"
+grep 'JackEngine::XRun: client' "$WORK/jackd.log" || true
 
-if [ $((XRUNS_AT_END - XRUNS_AT_STARTUP)) -gt "$MAX_XRUNS" ]; then
-    echo "JACK reported xruns after start-up"
+if [ "$CLIENT_XRUNS" -gt "$MAX_XRUNS" ]; then
+    echo "a JACK client missed its cycle after start-up"
     FAILED=1
 fi
+
+# The DSP load after start-up: its median, 95th percentile and largest value.
+tail -n +$((DSP_LOAD_LINES_AT_STARTUP + 1)) "$WORK/dsp-load.txt" | sed -n 's/^jack DSP load //p' | sort -g |
+    awk -v allowed="$MAX_DSP_LOAD" '
+        { load[NR] = $1 }
+        END {
+            if (NR < 60) { print "too few DSP load samples: " NR; exit 1 }
+            median = load[int(0.5 * NR + 0.5)]
+            printf "DSP load, per cent: samples=%d median=%.2f p95=%.2f max=%.2f\n", NR, median, load[int(0.95 * NR + 0.5)], load[NR]
+            if (median > allowed) { print "the median DSP load is above " allowed " %"; exit 1 }
+        }' || FAILED=1
 
 echo "== Output"
 "$TOOL" check-output "$WORK/output.wav" || FAILED=1
