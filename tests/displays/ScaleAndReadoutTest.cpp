@@ -1,4 +1,5 @@
 #include "displays/AtomicTextMeter.h"
+#include "displays/DisplayTestHelpers.h"
 #include "displays/HMeterValues.h"
 #include "displays/MeterColours.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -249,9 +250,10 @@ TEST_P (AtomicTextMeterNarrow, ShowsTheWholeNumberInsideTheBox)
 
     EXPECT_EQ (drawnGlyphs, std::vector<int> (expectedGlyphs.begin(), expectedGlyphs.end()));
 
-    for (int y = 0; y < recorded.image.getHeight(); ++y)
-        for (int x = boxWidth; x < recorded.image.getWidth(); ++x)
-            ASSERT_EQ (recorded.image.getPixelAt (x, y).getAlpha(), 0) << "ink at " << x << ", " << y;
+    const auto rightOfTheBox = recorded.image.getClippedImage ({ boxWidth, 0, boxWidth, 20 });
+    EXPECT_EQ (DisplayTest::countPixels (rightOfTheBox, [] (juce::Colour pixel)
+                                         { return ! DisplayTest::isTransparent (pixel); }),
+               0);
 
     readout.setLookAndFeel (nullptr);
 }
