@@ -12,7 +12,8 @@
 #   session_write_settings [XML lines]        sets SETTINGS
 #   session_start_app                         sets APP_PID
 # and then, as it needs them, session_start_player, session_find_window, session_quit_app,
-# session_xrun_count and session_client_xrun_count. Any process it starts itself it adds to PIDS, to be stopped at exit.
+# session_xrun_count and session_client_xruns. Any process it starts itself it adds to PIDS, to
+# be stopped at exit.
 
 # session_find_programs <build directory>: the standalone application and the offline tool of
 # that build; stops the script when either is missing.
@@ -188,5 +189,6 @@ session_quit_app() {
 # session_xrun_count: how many xrun lines JACK has logged so far.
 session_xrun_count() { grep -c XRun "$WORK/jackd.log" || true; }
 
-# session_client_xrun_count: how many of them name a client that missed its cycle.
-session_client_xrun_count() { grep -c 'JackEngine::XRun: client' "$WORK/jackd.log" || true; }
+# session_client_xruns: the xrun lines JACK has logged so far that name a client that missed its
+# cycle.
+session_client_xruns() { grep 'JackEngine::XRun: client' "$WORK/jackd.log" || true; }

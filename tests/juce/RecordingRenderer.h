@@ -6,8 +6,8 @@
 
 /** A software renderer that also records what is drawn: every filled rectangle as given (so a
     negative size shows), the bounds of every filled path (strokes arrive as filled paths), and
-    every glyph with its number in the font, each with the colour it was drawn in. Drawing still reaches the image, so tests can
-    check pixels and geometry of the same paint.
+    every glyph with its number in the font, each with the colour it was drawn in. Drawing still
+    reaches the image, so tests can check pixels and geometry of the same paint.
 */
 class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {

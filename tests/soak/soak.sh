@@ -215,7 +215,7 @@ while ! is_stopped "$CAPTURE_PID"; do
 
     if [ -z "$XRUNS_AT_STARTUP" ] && [ $(($(date +%s) - USER_START)) -ge "$STARTUP_SECONDS" ]; then
         XRUNS_AT_STARTUP=$(session_xrun_count)
-        CLIENT_XRUNS_AT_STARTUP=$(session_client_xrun_count)
+        CLIENT_XRUNS_AT_STARTUP=$(session_client_xruns | wc -l)
         DSP_LOAD_LINES_AT_STARTUP=$(wc -l < "$WORK/dsp-load.txt")
     fi
 
@@ -226,7 +226,7 @@ done
 wait "$CAPTURE_PID" 2>/dev/null || true
 
 XRUNS_AT_END=$(session_xrun_count)
-CLIENT_XRUNS_AT_END=$(session_client_xrun_count)
+CLIENT_XRUNS_AT_END=$(session_client_xruns | wc -l)
 XRUNS_AT_STARTUP=${XRUNS_AT_STARTUP:-0}
 CLIENT_XRUNS_AT_STARTUP=${CLIENT_XRUNS_AT_STARTUP:-0}
 DSP_LOAD_LINES_AT_STARTUP=${DSP_LOAD_LINES_AT_STARTUP:-0}
@@ -265,7 +265,7 @@ echo "== JACK"
 CLIENT_XRUNS=$((CLIENT_XRUNS_AT_END - CLIENT_XRUNS_AT_STARTUP))
 echo "xrun lines: $XRUNS_AT_STARTUP during start-up; after it, $CLIENT_XRUNS naming a client and" \
     "$((XRUNS_AT_END - XRUNS_AT_STARTUP - CLIENT_XRUNS)) of the driver's timer waking late (not checked)"
-grep 'JackEngine::XRun: client' "$WORK/jackd.log" || true
+session_client_xruns
 
 if [ "$CLIENT_XRUNS" -gt "$MAX_XRUNS" ]; then
     echo "a JACK client missed its cycle after start-up"
