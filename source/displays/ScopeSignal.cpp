@@ -6,10 +6,8 @@
 // only the number of lanes per instruction differs.
 #if defined(__GNUC__) && defined(__x86_64__)
     #define SORVANE_FOLD_AVX2 1
-    #define SORVANE_FOLD_LANES 8
 #else
     #define SORVANE_FOLD_AVX2 0
-    #define SORVANE_FOLD_LANES 4
 #endif
 
 namespace ScopeSignal
@@ -21,7 +19,7 @@ namespace
 #if defined(__GNUC__)
     /** Lanes side by side in one vector (GCC and Clang vector extensions): eight in an AVX
         register (two SSE registers where AVX is not there), else four in an SSE or NEON one. */
-    constexpr int lanesPerVector = SORVANE_FOLD_LANES;
+    constexpr int lanesPerVector = SORVANE_FOLD_AVX2 ? 8 : 4;
     using Lanes = float __attribute__ ((vector_size (4 * lanesPerVector)));
     using LaneSlots = int __attribute__ ((vector_size (4 * lanesPerVector)));
 
