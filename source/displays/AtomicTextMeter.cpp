@@ -1,4 +1,5 @@
 #include "displays/AtomicTextMeter.h"
+#include "displays/FramePacer.h"
 
 #include "displays/MeterColours.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -32,7 +33,7 @@ AtomicTextMeter::~AtomicTextMeter()
 
 void AtomicTextMeter::timerCallback()
 {
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 juce::String AtomicTextMeter::textFor (float valueDb)

@@ -1,4 +1,5 @@
 #include "displays/BalanceStrips.h"
+#include "displays/FramePacer.h"
 
 #include "displays/DisplayColours.h"
 
@@ -62,7 +63,7 @@ void StereoBalanceComponent::paint (juce::Graphics& g)
 
 void StereoBalanceComponent::timerCallback()
 {
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 PolarLevelBalance::~PolarLevelBalance()
@@ -77,7 +78,7 @@ void PolarLevelBalance::paint (juce::Graphics& g)
 
 void PolarLevelBalance::timerCallback()
 {
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 PolarSampleBalance::~PolarSampleBalance()
@@ -99,6 +100,6 @@ void PolarSampleBalance::timerCallback()
     if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumRepaintInterval)
         return;
 
-    repaint();
+    RepaintPacer::repaintPaced (*this);
     lastRepaintMs = clock();
 }

@@ -1,4 +1,5 @@
 #include "displays/DisplayFrames.h"
+#include "displays/FramePacer.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ void VectorscopeContainer::resized()
 void VectorscopeContainer::timerCallback()
 {
     polarityLine.value = scope.correlation.load();
-    polarityLine.repaint();
+    RepaintPacer::repaintPaced (polarityLine);
 
     // The strip repaints itself on its own timer.
     const auto target = DisplayFrame::balanceTarget (scope.levelLeft.load(), scope.levelRight.load());
@@ -145,7 +146,7 @@ void PolarSampleContainer::timerCallback()
         return;
 
     polarityLine.value = scope.correlation.load();
-    polarityLine.repaint();
+    RepaintPacer::repaintPaced (polarityLine);
 
     const auto target = DisplayFrame::balanceTarget (scope.levelLeft.load(), scope.levelRight.load());
     balanceStrip.value = DisplayFrame::smoothBalance (balanceStrip.value, target);
@@ -173,7 +174,7 @@ void PolarLevelContainer::resized()
 void PolarLevelContainer::timerCallback()
 {
     polarityLine.value = scope.correlation.load();
-    polarityLine.repaint();
+    RepaintPacer::repaintPaced (polarityLine);
 
     // The scope keeps its levels within -60..+6 dB; an inactive scope counts as silence.
     auto left = 0.0f;

@@ -1,4 +1,5 @@
 #include "displays/FFTComponent.h"
+#include "displays/FramePacer.h"
 
 #include "displays/DisplayColours.h"
 #include "displays/SpectrumMath.h"
@@ -34,6 +35,9 @@ constexpr float defaultReleaseTime = 0.05f;
 
 constexpr std::array<float, 9> gridFrequencies { 20.0f, 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 5000.0f, 10000.0f, 20000.0f };
 constexpr float gridStepDb = 20.0f;
+
+// Width of the curves' lines, in pixels.
+constexpr float curveThickness = 0.35f;
 
 const juce::String averagingID { "fft_averaging" };
 const juce::String attackID { "fft_attack" };
@@ -186,6 +190,8 @@ FFTComponent::FFTComponent()
     : attackCoefficient (coefficientForTime (defaultAttackTime)),
       releaseCoefficient (coefficientForTime (defaultReleaseTime))
 {
+    curvePoints.reserve (static_cast<size_t> (maxPointCount) + 1);
+
     // Analysis: size 2048 with a Hann window; every buffer at the largest size, so that size
     // changes and switches never allocate under the lock.
     fft = std::make_unique<juce::dsp::FFT> (fftOrder);
@@ -715,7 +721,7 @@ void FFTComponent::timerCallback()
     {
         if (flag.load())
         {
-            repaint();
+            RepaintPacer::repaintPaced (*this);
             return;
         }
     }
@@ -810,16 +816,8 @@ juce::Colour FFTComponent::viewColour (int view) noexcept
     }
 }
 
-void FFTComponent::paint (juce::Graphics& g)
+void FFTComponent::paintGrid (juce::Graphics& g, int w, int h) const
 {
-    const std::array<bool, numViews> shown { stereoViewButton.getToggleState(),
-                                             leftViewButton.getToggleState(),
-                                             rightViewButton.getToggleState(),
-                                             midViewButton.getToggleState(),
-                                             sidesViewButton.getToggleState() };
-
-    const auto w = getWidth();
-    const auto h = getHeight();
     const auto pw = plotWidthFor (w);
     const auto ph = plotHeightFor (h);
     const auto gridColour = DisplayColours::darkGrey;
@@ -855,51 +853,59 @@ void FFTComponent::paint (juce::Graphics& g)
         g.drawText (juce::String ((int) d), juce::Rectangle<int> (5, y - 10, 40, 20), juce::Justification::right, true);
         g.setColour (gridColour.withAlpha (0.5f));
     }
+}
 
-    // Curves: a thin line with a faint fill down to the plot's bottom, clipped to the plot.
+void FFTComponent::paint (juce::Graphics& g)
+{
+    const std::array<bool, numViews> shown { stereoViewButton.getToggleState(),
+                                             leftViewButton.getToggleState(),
+                                             rightViewButton.getToggleState(),
+                                             midViewButton.getToggleState(),
+                                             sidesViewButton.getToggleState() };
+
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto pw = plotWidthFor (w);
+    const auto ph = plotHeightFor (h);
+
+    // The tint, grids and labels (plain fills and cached glyphs), then the curves, which go into
+    // the canvas.
+    paintGrid (g, w, h);
+    canvas.begin (g.getClipBounds());
+
+    // Curves: a thin line with a faint fill down to the plot's bottom, clipped to the plot. The
+    // line is one path: its segments go into the canvas's mask and are filled at once; then the
+    // area below it.
     const auto& snapshot = publishedCurves.latest();
     const auto points = snapshot.pointCount;
-
-    if (points <= 0)
-        return;
-
     const auto plotArea = juce::Rectangle<int> (plotLeft, plotTop, juce::jmax (0, pw), juce::jmax (0, ph));
     const auto bottom = (float) (ph + plotTop);
 
-    for (int v = 0; v < numViews; ++v)
+    for (int v = 0; v < numViews && points > 0; ++v)
     {
         if (! shown[(size_t) v] || ! analysed[(size_t) v].load())
             continue;
 
         const auto& values = snapshot.curves[(size_t) v];
         const auto colour = viewColour (v);
-
-        g.setColour (colour.withAlpha (0.9f));
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (plotArea);
-
-        juce::Path path;
+        curvePoints.clear();
 
         for (int j = 0; j < points; ++j)
         {
             const auto x = (float) pw * (float) j / (float) points + (float) plotLeft;
-            const auto y = levelToY (values[(size_t) j], minDb, ph);
-
-            if (j == 0)
-                path.startNewSubPath (x, y);
-            else
-                path.lineTo (x, y);
+            curvePoints.push_back ({ x, levelToY (values[(size_t) j], minDb, ph) });
         }
 
-        g.strokePath (path, juce::PathStrokeType (0.35f));
+        for (size_t j = 0; j + 1 < curvePoints.size(); ++j)
+            canvas.addLineToMask (curvePoints[j].x, curvePoints[j].y, curvePoints[j + 1].x, curvePoints[j + 1].y, curveThickness);
 
-        path.lineTo ((float) (pw + plotLeft), bottom);
-        path.lineTo ((float) plotLeft, bottom);
-        path.closeSubPath();
+        canvas.fillMask (colour.withAlpha (0.9f), plotArea);
 
-        g.setColour (colour.withAlpha (0.3f));
-        g.fillPath (path);
+        curvePoints.push_back ({ (float) (pw + plotLeft), bottom });
+        canvas.fillAreaUnderCurve (curvePoints.data(), (int) curvePoints.size(), bottom, plotArea, colour.withAlpha (0.3f));
     }
+
+    canvas.drawTo (g);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "displays/PillButtonLookAndFeel.h"
+#include "displays/PixelCanvas.h"
 #include "editor/AppDesMenuLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -279,6 +280,13 @@ private:
     juce::ComboBox rangeBox;
     float minDb = floorDb;
     juce::AudioProcessorValueTreeState* attachedTree = nullptr;
+
+    /** The tint, the grids and their labels. */
+    void paintGrid (juce::Graphics& g, int width, int height) const;
+
+    // What paint works with, kept between frames so that a frame allocates nothing.
+    std::vector<juce::Point<float>> curvePoints;
+    PixelCanvas canvas;
 
     int hopSize = hopSizeFor (1 << 11);
     juce::CriticalSection analysisLock;

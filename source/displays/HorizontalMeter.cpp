@@ -1,4 +1,5 @@
 #include "displays/HorizontalMeter.h"
+#include "displays/FramePacer.h"
 
 #include "displays/MeterColours.h"
 
@@ -59,7 +60,7 @@ HorizontalMeter::~HorizontalMeter()
 
 void HorizontalMeter::timerCallback()
 {
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 float HorizontalMeter::stepTowards (float current, float target, double coefficient) noexcept

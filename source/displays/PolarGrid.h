@@ -54,4 +54,29 @@ inline void draw (juce::Graphics& g, const Geometry& geo)
 
     g.drawLine (geo.cx - R, geo.cy, geo.cx + R, geo.cy, 1.0f);
 }
+
+/** The grid drawn once for a component size into a transparent image, which a scope's canvas
+    starts every frame from. */
+class Layer
+{
+public:
+    /** The grid for a component of the given size (drawn again only when the size changes). */
+    const juce::Image& forSize (int width, int height)
+    {
+        if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
+        {
+            image = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            const auto geo = geometry (static_cast<float> (width), static_cast<float> (height));
+
+            if (geo.radius > 0.0f)
+                draw (g, geo);
+        }
+
+        return image;
+    }
+
+private:
+    juce::Image image;
+};
 } // namespace PolarGrid

@@ -1,4 +1,5 @@
 #include "displays/PolarLevelComponent.h"
+#include "displays/FramePacer.h"
 
 #include "displays/DisplayColours.h"
 #include "displays/PolarGrid.h"
@@ -54,11 +55,6 @@ juce::Colour sectorColour (bool centre) noexcept
     return centre ? DisplayColours::accentPurple : DisplayColours::accentYellow;
 }
 
-void drawLineIfFinite (juce::Graphics& g, float x0, float y0, float x1, float y1, float thickness)
-{
-    if (std::isfinite (x0) && std::isfinite (y0) && std::isfinite (x1) && std::isfinite (y1))
-        g.drawLine (x0, y0, x1, y1, thickness);
-}
 } // namespace
 
 PolarLevelComponent::PolarLevelComponent()
@@ -66,6 +62,9 @@ PolarLevelComponent::PolarLevelComponent()
       releaseCoefficient (smoothingCoefficient (releaseSeconds)),
       rmsDecayCoefficient (smoothingCoefficient (rmsDecaySeconds))
 {
+    for (auto& outline : outlines)
+        outline.reserve (static_cast<size_t> (binCount) + 2);
+
     setSize (200, 200);
 }
 
@@ -205,7 +204,7 @@ void PolarLevelComponent::timerCallback()
         rmsHistory.decay (rmsDecayCoefficient);
     }
 
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 juce::Point<float> PolarLevelComponent::getPoint (int slot) const
@@ -276,7 +275,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     if (! (R > 0.0f))
         return;
 
-    PolarGrid::draw (g, geo);
+    // The grid comes from its layer; the outlines and fans go into the canvas, which is drawn
+    // whole at the end.
+    canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);
@@ -310,10 +311,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     }
 
     // Outlines: bins 0 and 179 sit exactly at -pi/2 and +pi/2. Each path closes through the
-    // centre.
-    juce::Path outlines[3];
-    juce::Point<float> firstPoints[3];
-    bool started[3] = { false, false, false };
+    // centre, and each is stroked as one path: where its segments overlap a pixel counts once.
+    for (auto& outline : outlines)
+        outline.clear();
 
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
     {
@@ -328,39 +328,34 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 
             const auto point = juce::Point<float> { cx + std::sin (ak) * entry * R, cy - std::cos (ak) * entry * R };
 
-            if (! point.isFinite())
-                continue;
-
-            if (started[p])
-            {
-                outlines[p].lineTo (point);
-            }
-            else
-            {
-                outlines[p].startNewSubPath (point);
-                firstPoints[p] = point;
-                started[p] = true;
-            }
+            if (point.isFinite())
+                outlines[p].push_back (point);
         }
 
         for (auto* peaks : peakArrays)
             (*peaks)[k] *= peakDecay;
     }
 
+    const juce::Colour outlineColours[3] = { DisplayColours::accentPurple.withAlpha (outlineAlpha),
+                                             DisplayColours::accentYellow.withAlpha (outlineAlpha),
+                                             DisplayColours::accentYellow.withAlpha (outlineAlpha) };
+
     for (size_t p = 0; p < 3; ++p)
     {
-        if (! started[p])
+        auto& outline = outlines[p];
+
+        if (outline.empty())
             continue;
 
-        outlines[p].lineTo (cx, cy);
-        outlines[p].lineTo (firstPoints[p]);
-    }
+        const auto first = outline.front();
+        outline.push_back ({ cx, cy });
+        outline.push_back (first);
 
-    g.setColour (DisplayColours::accentPurple.withAlpha (outlineAlpha));
-    g.strokePath (outlines[0], juce::PathStrokeType (1.0f));
-    g.setColour (DisplayColours::accentYellow.withAlpha (outlineAlpha));
-    g.strokePath (outlines[1], juce::PathStrokeType (1.0f));
-    g.strokePath (outlines[2], juce::PathStrokeType (1.0f));
+        for (size_t i = 0; i + 1 < outline.size(); ++i)
+            canvas.addLineToMask (outline[i].x, outline[i].y, outline[i + 1].x, outline[i + 1].y, 1.0f);
+
+        canvas.fillMask (outlineColours[p]);
+    }
 
     // First fan: the scan's peaks spread over twice the angle of the outlines; only the lines
     // that end on or above the baseline are drawn.
@@ -377,8 +372,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         if (! (endY <= cy))
             continue;
 
-        g.setColour (sectorColour (std::abs (c) <= quarterPi).withAlpha (wideFanBaseAlpha + wideFanAlphaRange * gain));
-        drawLineIfFinite (g, cx, cy, endX, endY, wideFanThickness);
+        canvas.drawLine (cx, cy, endX, endY, wideFanThickness, sectorColour (std::abs (c) <= quarterPi).withAlpha (wideFanBaseAlpha + wideFanAlphaRange * gain));
     }
 
     // Second fan: each bin's peak in its own direction, no longer than the decayed peak.
@@ -397,7 +391,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         const auto length = std::min (z, A) * R * J;
 
         // Peaks above full scale draw opaque.
-        g.setColour (sectorColour (centre).withAlpha (std::min (1.0f, fineFanBaseAlpha + fineFanAlphaRange * A)));
-        drawLineIfFinite (g, cx, cy, cx + std::sin (B) * length, cy - std::cos (B) * length, fineFanThickness);
+        const auto colour = sectorColour (centre).withAlpha (std::min (1.0f, fineFanBaseAlpha + fineFanAlphaRange * A));
+        canvas.drawLine (cx, cy, cx + std::sin (B) * length, cy - std::cos (B) * length, fineFanThickness, colour);
     }
+
+    canvas.drawTo (g);
 }

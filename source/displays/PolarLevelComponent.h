@@ -1,11 +1,14 @@
 #pragma once
 
+#include "displays/PixelCanvas.h"
+#include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 /** Polar level scope: where the stereo signal sits and how strong it is, in a half circle. Each
     pushed pair becomes mid (l + r) / 2 and side (l - r) / 2; their angle gives a direction
@@ -130,6 +133,12 @@ private:
     juce::CriticalSection lock;
 
     std::array<juce::Point<float>, pointCount> paintSnapshot;
+
+    // What paint works with, kept between frames so that a frame allocates nothing: the three
+    // outlines (centre, left, right), the grid and the canvas.
+    std::array<std::vector<juce::Point<float>>, 3> outlines;
+    PolarGrid::Layer gridLayer;
+    PixelCanvas canvas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)
 };

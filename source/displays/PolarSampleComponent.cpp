@@ -1,4 +1,5 @@
 #include "displays/PolarSampleComponent.h"
+#include "displays/FramePacer.h"
 
 #include "displays/DisplayColours.h"
 #include "displays/PolarGrid.h"
@@ -67,6 +68,8 @@ PolarSampleComponent::PolarSampleComponent()
     particles.reserve (static_cast<size_t> (maxParticles));
     timerSnapshot.reserve (static_cast<size_t> (pointCount));
     paintSnapshot.reserve (static_cast<size_t> (pointCount));
+    drawn.reserve (static_cast<size_t> (pointCount));
+    nearPoints.reserve (static_cast<size_t> (pointCount / partyStride + 1));
 
     setSize (200, 200);
 
@@ -264,7 +267,7 @@ void PolarSampleComponent::timerCallback()
 
     stepParticles();
     spawnParticles (timerSnapshot);
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 void PolarSampleComponent::stepParticles()
@@ -333,24 +336,17 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     if (! (R > 0.0f))
         return;
 
-    PolarGrid::draw (g, geo);
-
-    // The points as drawn, in slot order; a point whose position is not finite is left out.
-    struct DrawnPoint
-    {
-        juce::Point<float> position;
-        float r;
-        bool folded;
-        int age;
-    };
+    // The grid comes from its layer; every mark of the frame goes into the canvas, which is drawn
+    // whole at the end.
+    canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);
         copyPointsLocked (paintSnapshot);
     }
 
-    std::vector<DrawnPoint> drawn;
-    drawn.reserve (static_cast<size_t> (pointCount));
+    // The points as drawn, in slot order; a point whose position is not finite is left out.
+    drawn.clear();
 
     for (const auto& point : paintSnapshot)
     {
@@ -363,17 +359,17 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     if (partyMode)
     {
-        std::vector<const DrawnPoint*> nearPoints;
+        nearPoints.clear();
 
         for (size_t i = 0; i < drawn.size(); i += partyStride)
             if (drawn[i].r > partyMinimumRadius * R)
-                nearPoints.push_back (&drawn[i]);
+                nearPoints.push_back (i);
 
         const auto reach = partyReach * R;
 
         for (size_t i = 0; i < nearPoints.size(); ++i)
         {
-            const auto& a = *nearPoints[i];
+            const auto& a = drawn[nearPoints[i]];
 
             if (a.age > partyLineMaxAge)
                 continue;
@@ -383,7 +379,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
             for (size_t j = i + 1; j < nearPoints.size(); ++j)
             {
-                const auto& b = *nearPoints[j];
+                const auto& b = drawn[nearPoints[j]];
                 const auto dx = b.position.x - a.position.x;
                 const auto dy = b.position.y - a.position.y;
 
@@ -391,30 +387,31 @@ void PolarSampleComponent::paint (juce::Graphics& g)
                 {
                     const auto distance = std::sqrt (dx * dx + dy * dy);
                     const auto colour = a.r > b.r ? colourA : pointColour (b.folded);
-                    g.setColour (colour.withAlpha ((1.0f - distance / reach) * fade * partyLineAlpha));
-                    g.drawLine ({ a.position, b.position }, partyLineThickness);
+                    canvas.drawLine (a.position.x,
+                                     a.position.y,
+                                     b.position.x,
+                                     b.position.y,
+                                     partyLineThickness,
+                                     colour.withAlpha ((1.0f - distance / reach) * fade * partyLineAlpha));
                 }
             }
 
             if (a.age < partyGlowMaxAge)
             {
                 const auto diameter = partyGlowDiameter * fade;
-                g.setColour (colourA.withAlpha (partyGlowAlpha * fade));
-                g.fillEllipse (a.position.x - diameter / 2.0f, a.position.y - diameter / 2.0f, diameter, diameter);
+                canvas.fillEllipse (a.position.x - diameter / 2.0f, a.position.y - diameter / 2.0f, diameter, colourA.withAlpha (partyGlowAlpha * fade));
             }
         }
 
         for (const auto& particle : particles)
         {
             const auto diameter = particleDiameter * particle.life;
-            g.setColour (particle.colour.withAlpha (particleAlpha * particle.life));
-            g.fillEllipse (particle.x - diameter / 2.0f, particle.y - diameter / 2.0f, diameter, diameter);
+            canvas.fillEllipse (particle.x - diameter / 2.0f, particle.y - diameter / 2.0f, diameter, particle.colour.withAlpha (particleAlpha * particle.life));
         }
     }
 
     for (const auto& point : drawn)
-    {
-        g.setColour (pointColour (point.folded).withAlpha (dotAlpha));
-        g.fillEllipse (point.position.x - dotDiameter / 2.0f, point.position.y - dotDiameter / 2.0f, dotDiameter, dotDiameter);
-    }
+        canvas.fillEllipse (point.position.x - dotDiameter / 2.0f, point.position.y - dotDiameter / 2.0f, dotDiameter, pointColour (point.folded).withAlpha (dotAlpha));
+
+    canvas.drawTo (g);
 }

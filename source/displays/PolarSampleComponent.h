@@ -1,6 +1,7 @@
 #pragma once
 
 #include "displays/PillButtonLookAndFeel.h"
+#include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 
@@ -140,6 +141,21 @@ private:
 
     std::vector<Particle> particles;
     std::vector<PointState> timerSnapshot, paintSnapshot;
+
+    /** A point as a frame draws it: where, how far out, on which side, how old. */
+    struct DrawnPoint
+    {
+        juce::Point<float> position;
+        float r;
+        bool folded;
+        int age;
+    };
+
+    // What paint works with, kept between frames so that a frame allocates nothing.
+    std::vector<DrawnPoint> drawn;
+    std::vector<size_t> nearPoints;
+    PolarGrid::Layer gridLayer;
+    PixelCanvas canvas;
 
     PillButtonLookAndFeel pillLookAndFeel; // before the button, which uses it
     juce::TextButton partyButton;

@@ -1,4 +1,5 @@
 #include "displays/VectorscopeComponent.h"
+#include "displays/FramePacer.h"
 
 #include "displays/DisplayColours.h"
 
@@ -136,7 +137,7 @@ void VectorscopeComponent::clearValues() noexcept
 
 void VectorscopeComponent::timerCallback()
 {
-    repaint();
+    RepaintPacer::repaintPaced (*this);
 }
 
 juce::Point<float> VectorscopeComponent::getPoint (int slot) const noexcept
@@ -178,8 +179,8 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     g.drawLine (0.0f, static_cast<float> (h / 2), static_cast<float> (w), static_cast<float> (h / 2), 1.0f);
 
     // Every slot of the ring, whatever its age; cleared slots draw at the centre. Points that are
-    // not finite (a NaN sample) are left out.
-    g.setColour (DisplayColours::accentPurple);
+    // not finite (a NaN sample) are left out. The dots go into the canvas, which is drawn whole.
+    canvas.begin (g.getClipBounds());
 
     for (int slot = 0; slot < pointCount; ++slot)
     {
@@ -187,6 +188,8 @@ void VectorscopeComponent::paint (juce::Graphics& g)
         const auto dot = dotCorner (point.x, point.y, rotationCos, rotationSin, cx, cy);
 
         if (dot.isFinite())
-            g.fillEllipse (dot.x, dot.y, dotSize, dotSize);
+            canvas.fillEllipse (dot.x, dot.y, dotSize, DisplayColours::accentPurple);
     }
+
+    canvas.drawTo (g);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/PixelCanvas.h"
 #include "displays/ScopeSignal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -82,6 +83,9 @@ private:
     const float rotationCos, rotationSin;
     std::atomic<bool> active { false };
     std::atomic<int> pushesInProgress { 0 };
+
+    /** The dots of a frame (message thread). */
+    PixelCanvas canvas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };

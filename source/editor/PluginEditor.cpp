@@ -133,6 +133,7 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
                                        backgroundBrightness);
     brightWordmark = brightenedCopy (juce::ImageCache::getFromMemory (BinaryData::wordmark_png, BinaryData::wordmark_pngSize),
                                      wordmarkBrightness);
+    lookAndFeelChanged();
     openingStartMs = nowMs();
     startTimerHz (60);
 

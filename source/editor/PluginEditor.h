@@ -3,6 +3,7 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/DisplayFrames.h"
 #include "displays/FFTComponent.h"
+#include "displays/FramePacer.h"
 #include "displays/HMeterValues.h"
 #include "displays/HorizontalMeter.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -36,7 +37,7 @@
     Children are public so that the layouts, the panel set-up and the tests reach them directly.
     Everything runs on the message thread.
 */
-class SorvanePluginAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener
+class SorvanePluginAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener, public RepaintPacer
 {
 public:
     SorvanePluginAudioProcessorEditor (SorvanePluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree);
@@ -59,8 +60,14 @@ public:
     /** Opening timer: repaints the whole editor until 2.8 s have passed, then stops. */
     void timerCallback() override;
 
+    /** The editor is opaque when its background colour is. */
+    void lookAndFeelChanged() override;
+
     /** Tabs show their display or panel and header; preset buttons apply their preset. */
     void buttonClicked (juce::Button*) override;
+
+    /** The displays' periodic repaints go into the editor's paced frames (FramePacer). */
+    void requestRepaint (juce::Component& component) override;
 
     //==============================================================================================
     // Layouts (PluginEditorLayout.cpp).
@@ -254,6 +261,9 @@ public:
     juce::Image brightBackground;
     juce::Image brightWordmark;
 
+    /** Paces the repaints of the displays, the meters and the opening timer. */
+    FramePacer framePacer { *this };
+
     /** The clock of the opening timer, in milliseconds; replaceable for tests. */
     std::function<double()> nowMs = []
     { return juce::Time::getMillisecondCounterHiRes(); };
@@ -280,6 +290,23 @@ public:
     static constexpr float wordmarkBrightness = 1.5f;
 
 private:
+    /** What the backdrop was drawn from: it is drawn again when any of it changes. */
+    struct BackdropKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        juce::Colour colour;
+        juce::Image background, wordmark;
+
+        bool operator== (const BackdropKey&) const = default;
+    };
+
+    /** The background colour, the background stretched to the editor and the wordmark. */
+    void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
+
+    BackdropKey backdropKey;
+    juce::Image backdrop;
+
     void setUpViewHeaders();
     void setUpTitle();
     void applyCompactMeterBounds();

@@ -445,9 +445,43 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
 //==================================================================================================
 void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // The backdrop (colour, background and wordmark) changes only with the size, so it is drawn
+    // once per size, at the display's pixel scale, and copied from then on: scaling the
+    // background anew for every frame of the scopes cost more than the scopes themselves.
+    const auto colour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const BackdropKey key { getWidth(), getHeight(), scale, colour, brightBackground, brightWordmark };
+
+    if (! (key == backdropKey))
+    {
+        backdropKey = key;
+        backdrop = {};
+        const auto width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
+        const auto height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
+
+        if (width > 0 && height > 0)
+        {
+            backdrop = juce::Image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+            juce::Graphics backdropGraphics (backdrop);
+            backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintBackdrop (backdropGraphics, colour);
+        }
+    }
+
+    if (! backdrop.isValid())
+        return;
+
     const juce::Graphics::ScopedSaveState savedState (g);
 
-    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    if (scale != 1.0f)
+        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+
+    g.drawImageAt (backdrop, 0, 0);
+}
+
+void SorvanePluginAudioProcessorEditor::paintBackdrop (juce::Graphics& g, juce::Colour colour) const
+{
+    g.fillAll (colour);
 
     if (brightBackground.isValid())
     {
@@ -475,13 +509,23 @@ void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
+void SorvanePluginAudioProcessorEditor::lookAndFeelChanged()
+{
+    setOpaque (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).isOpaque());
+}
+
+void SorvanePluginAudioProcessorEditor::requestRepaint (juce::Component& component)
+{
+    framePacer.request (component);
+}
+
 //==================================================================================================
 void SorvanePluginAudioProcessorEditor::timerCallback()
 {
     const auto elapsedSeconds = static_cast<float> ((nowMs() - openingStartMs) / 1000.0);
 
     if (elapsedSeconds < openingSeconds)
-        repaint();
+        framePacer.request (getLocalBounds());
     else
         stopTimer();
 }

@@ -1,3 +1,4 @@
+#include "displays/DisplayTestHelpers.h"
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -267,24 +268,23 @@ TEST_F (SpectrumPaint, GridLinesAndLabels)
 
 TEST_F (SpectrumPaint, NothingButGridsBeforeTheFirstAnalysisOrWithNoViewOn)
 {
-    const auto paintedPaths = [this]
+    // Pixels of the plot in a curve's colours (the grids and labels are grey and white).
+    const auto curvePixels = [this]
     {
-        juce::Image image (juce::Image::ARGB, 340, 250, true);
-        RecordingRenderer renderer (image);
-        juce::Graphics g (renderer);
-        display->paint (g);
-        return renderer.countOf (RecordingRenderer::Kind::path);
+        const auto image = paint();
+        const auto plot = juce::Rectangle<int> (FFTComponent::plotLeft, FFTComponent::plotTop, FFTComponent::plotWidthFor (340), FFTComponent::plotHeightFor (250));
+        return DisplayTest::countPixels (image.getClippedImage (plot), DisplayTest::isAccent);
     };
 
-    EXPECT_EQ (paintedPaths(), 0); // mid and sides are on, but nothing has been analysed
+    EXPECT_EQ (curvePixels(), 0); // mid and sides are on, but nothing has been analysed
 
     analyseTone (0.5f);
-    EXPECT_EQ (paintedPaths(), 4); // mid and sides: a stroke and a fill each
+    EXPECT_GT (curvePixels(), 200); // mid and sides: a line and the fill below it each
 
     for (int v = 0; v < FFTComponent::numViews; ++v)
         display->getViewButton (v).setToggleState (false, juce::dontSendNotification);
 
-    EXPECT_EQ (paintedPaths(), 0);
+    EXPECT_EQ (curvePixels(), 0);
 }
 
 TEST_F (SpectrumPaint, CurvesFillBelowTheirLineInTheViewColour)

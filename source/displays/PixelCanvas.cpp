@@ -1,0 +1,499 @@
+#include "displays/PixelCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+/** Coverage 0..1 as a blending level 0..255. */
+inline uint32_t levelFor (float coverage) noexcept
+{
+    return static_cast<uint32_t> (std::min (1.0f, coverage) * 255.0f + 0.5f);
+}
+
+/** Blends the colour into the pixel at a coverage level, as juce's edge-table fillers do: a
+    full level blends the colour itself. */
+inline void blendAtLevel (juce::PixelARGB& pixel, juce::PixelARGB colour, uint32_t level) noexcept
+{
+    if (level >= 255)
+        pixel.blend (colour);
+    else if (level != 0)
+        pixel.blend (colour, level);
+}
+
+/** A coordinate as an int, held within [low, high] first so that huge values cannot overflow. */
+inline int clampedFloor (float value, int low, int high) noexcept
+{
+    return static_cast<int> (std::floor (std::clamp (value, static_cast<float> (low), static_cast<float> (high))));
+}
+} // namespace
+
+//==================================================================================================
+void PixelCanvas::resize (juce::Rectangle<int> area)
+{
+    originX = area.getX();
+    originY = area.getY();
+    width = std::max (0, area.getWidth());
+    height = std::max (0, area.getHeight());
+
+    // An image of this size if one is kept, else a new one in place of the oldest. A software
+    // image keeps its pixels where they are for its life, so one look at them serves every frame.
+    auto found = std::find_if (images.begin(), images.end(), [this] (const juce::Image& candidate)
+                               { return candidate.isValid() && candidate.getWidth() == width && candidate.getHeight() == height; });
+
+    if (found == images.end())
+    {
+        found = images.begin() + static_cast<std::ptrdiff_t> (nextImageToReplace);
+        nextImageToReplace = (nextImageToReplace + 1) % images.size();
+        *found = width > 0 && height > 0 ? juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType()) : juce::Image();
+    }
+
+    image = &*found;
+    pixels = nullptr;
+    lineStride = 0;
+
+    if (image->isValid())
+    {
+        const juce::Image::BitmapData data (*image, juce::Image::BitmapData::readWrite);
+        pixels = data.data;
+        lineStride = data.lineStride;
+    }
+
+    // The mask is all zero between collections, so it serves any width that fits.
+    if (mask.size() < static_cast<size_t> (width) * static_cast<size_t> (height))
+        mask.assign (static_cast<size_t> (width) * static_cast<size_t> (height), 0.0f);
+
+    tileColumns = (width >> tileShift) + 1;
+    touchedTiles.assign (static_cast<size_t> (tileColumns * ((height >> tileShift) + 1)), 0);
+    maskInUse = false;
+}
+
+void PixelCanvas::begin (juce::Rectangle<int> area)
+{
+    // A collection of marks left unfilled is dropped, so that the mask is empty again.
+    if (maskInUse)
+        fillMask (juce::Colours::transparentBlack);
+
+    resize (area);
+
+    for (int y = 0; y < height; ++y)
+        std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
+}
+
+void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
+{
+    jassert (layer.getFormat() == juce::Image::ARGB);
+    begin (area);
+
+    // The part of the layer inside the area, in canvas pixels.
+    const auto overlap = layer.getBounds().getIntersection (area);
+
+    if (overlap.isEmpty())
+        return;
+
+    const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
+    const auto bytes = static_cast<size_t> (overlap.getWidth()) * sizeof (juce::PixelARGB);
+
+    for (int y = overlap.getY(); y < overlap.getBottom(); ++y)
+        std::memcpy (pixelAt (overlap.getX() - originX, y - originY), source.getPixelPointer (overlap.getX(), y), bytes);
+}
+
+//==================================================================================================
+const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offsetX, int offsetY)
+{
+    constexpr auto offsets = subPixelSteps * subPixelSteps;
+    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * subPixelSteps + offsetX);
+
+    if (spriteIndex.size() <= key)
+        spriteIndex.resize (static_cast<size_t> ((diameterSteps + 1) * offsets), -1);
+
+    if (spriteIndex[key] < 0)
+    {
+        // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
+        // path, taken from the table itself, 255 standing for full.
+        const auto step = 1.0f / static_cast<float> (subPixelSteps);
+        const auto diameter = static_cast<float> (diameterSteps) * step;
+        const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
+
+        juce::Path dot;
+        dot.addEllipse (static_cast<float> (offsetX) * step, static_cast<float> (offsetY) * step, diameter, diameter);
+        const juce::EdgeTable table ({ 0, 0, size, size }, dot, {});
+
+        const Sprite sprite { static_cast<uint32_t> (spriteLevels.size()), size };
+        spriteLevels.resize (spriteLevels.size() + static_cast<size_t> (size * size), 0);
+
+        struct LevelCollector
+        {
+            uint8_t* levels;
+            int size;
+            uint8_t* line = nullptr;
+
+            void setEdgeTableYPos (int y) noexcept { line = levels + y * size; }
+            void handleEdgeTablePixel (int x, int level) noexcept { line[x] = static_cast<uint8_t> (level); }
+            void handleEdgeTablePixelFull (int x) noexcept { line[x] = 255; }
+            void handleEdgeTableLine (int x, int count, int level) noexcept { std::fill_n (line + x, count, static_cast<uint8_t> (level)); }
+            void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, uint8_t { 255 }); }
+        };
+
+        LevelCollector collector { spriteLevels.data() + sprite.offset, size };
+        table.iterate (collector);
+
+        spriteIndex[key] = static_cast<int32_t> (sprites.size());
+        sprites.push_back (sprite);
+    }
+
+    return sprites[static_cast<size_t> (spriteIndex[key])];
+}
+
+void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour colour)
+{
+    if (pixels == nullptr || ! (diameter > 0.0f) || ! std::isfinite (x) || ! std::isfinite (y))
+        return;
+
+    x -= static_cast<float> (originX);
+    y -= static_cast<float> (originY);
+
+    if (diameter > largestSpriteDiameter)
+    {
+        juce::Graphics g (*image);
+        g.setColour (colour);
+        g.fillEllipse (x, y, diameter, diameter);
+        return;
+    }
+
+    // Wholly outside: nothing to do (and no huge coordinate reaches an int).
+    if (x + diameter < -1.0f || y + diameter < -1.0f || x > static_cast<float> (width) || y > static_cast<float> (height))
+        return;
+
+    const auto steps = static_cast<float> (subPixelSteps);
+    const auto diameterSteps = static_cast<int> (std::lround (diameter * steps));
+
+    if (diameterSteps == 0)
+        return;
+
+    auto left = static_cast<int> (std::floor (x));
+    auto top = static_cast<int> (std::floor (y));
+    auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * steps));
+    auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * steps));
+
+    if (offsetX == subPixelSteps)
+    {
+        offsetX = 0;
+        ++left;
+    }
+
+    if (offsetY == subPixelSteps)
+    {
+        offsetY = 0;
+        ++top;
+    }
+
+    const auto& sprite = spriteFor (diameterSteps, offsetX, offsetY);
+    const auto source = colour.getPixelARGB();
+    const auto* levels = spriteLevels.data() + sprite.offset;
+
+    const auto firstRow = std::max (0, -top);
+    const auto lastRow = std::min (sprite.size, height - top);
+    const auto firstColumn = std::max (0, -left);
+    const auto lastColumn = std::min (sprite.size, width - left);
+
+    for (int sy = firstRow; sy < lastRow; ++sy)
+    {
+        auto* row = pixelAt (left, top + sy);
+        const auto* rowLevels = levels + sy * sprite.size;
+
+        for (int sx = firstColumn; sx < lastColumn; ++sx)
+            blendAtLevel (row[sx], source, rowLevels[sx]);
+    }
+}
+
+//==================================================================================================
+template<typename PixelFunction>
+void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thickness, PixelFunction&& cover) const
+{
+    if (pixels == nullptr || ! (thickness > 0.0f))
+        return;
+
+    if (! (std::isfinite (x1) && std::isfinite (y1) && std::isfinite (x2) && std::isfinite (y2)))
+        return;
+
+    x1 -= static_cast<float> (originX);
+    x2 -= static_cast<float> (originX);
+    y1 -= static_cast<float> (originY);
+    y2 -= static_cast<float> (originY);
+
+    const auto steep = std::abs (y2 - y1) > std::abs (x2 - x1);
+
+    // Walk along the major axis (u) one pixel column (or row) at a time; v is the minor axis.
+    auto u1 = steep ? y1 : x1, v1 = steep ? x1 : y1;
+    auto u2 = steep ? y2 : x2, v2 = steep ? x2 : y2;
+
+    if (u1 > u2)
+    {
+        std::swap (u1, u2);
+        std::swap (v1, v2);
+    }
+
+    const auto du = u2 - u1;
+    const auto dv = v2 - v1;
+
+    if (! (du > 0.0f))
+        return; // no length, no band
+
+    const auto slope = dv / du;
+    const auto length = std::sqrt (du * du + dv * dv);
+
+    // The band reaches t / 2 to either side of the line: along the minor axis that is
+    // t / 2 * sqrt (1 + slope^2). Its ends are square to the line, so they reach t / 2 * sin a past
+    // the end points along the major axis, where a is the line's angle to that axis.
+    const auto halfExtent = 0.5f * thickness * length / du;
+    const auto sine = dv / length;
+    const auto capReach = 0.5f * thickness * std::abs (sine);
+    const auto uStart = u1 - capReach;
+    const auto uEnd = u2 + capReach;
+
+    const auto majorSize = steep ? height : width;
+    const auto minorSize = steep ? width : height;
+    const auto firstCell = clampedFloor (uStart, 0, majorSize);
+    const auto lastCell = std::min (clampedFloor (std::ceil (uEnd), 0, majorSize) - 1, majorSize - 1);
+
+    for (int cell = firstCell; cell <= lastCell; ++cell)
+    {
+        // The part of the band's length within this column, and the band's minor-axis span at its
+        // middle: the line's centre plus and minus the half extent, cut by the square ends.
+        const auto ua = std::max (uStart, static_cast<float> (cell));
+        const auto ub = std::min (uEnd, static_cast<float> (cell + 1));
+        const auto share = ub - ua;
+
+        if (! (share > 0.0f))
+            continue;
+
+        const auto middle = 0.5f * (ua + ub);
+        const auto centre = v1 + slope * (middle - u1);
+        auto low = centre - halfExtent;
+        auto high = centre + halfExtent;
+
+        if (capReach > 0.0f)
+        {
+            // Distance along the line s = (u - u1) cos a + (v - v1) sin a must lie in [0, length].
+            const auto along = (middle - u1) * (du / length);
+            auto endA = v1 - along / sine;
+            auto endB = v1 + (length - along) / sine;
+
+            if (endA > endB)
+                std::swap (endA, endB);
+
+            low = std::max (low, endA);
+            high = std::min (high, endB);
+        }
+
+        if (high <= low || high <= 0.0f || low >= static_cast<float> (minorSize))
+            continue;
+
+        const auto firstRow = clampedFloor (low, 0, minorSize - 1);
+        const auto lastRow = clampedFloor (high, 0, minorSize - 1);
+
+        for (int row = firstRow; row <= lastRow; ++row)
+        {
+            const auto overlap = std::min (static_cast<float> (row + 1), high) - std::max (static_cast<float> (row), low);
+
+            if (overlap > 0.0f)
+            {
+                if (steep)
+                    cover (row, cell, overlap * share);
+                else
+                    cover (cell, row, overlap * share);
+            }
+        }
+    }
+}
+
+void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
+{
+    const auto source = colour.getPixelARGB();
+
+    coverLine (x1, y1, x2, y2, thickness, [this, source] (int x, int y, float coverage)
+               { blendAtLevel (*pixelAt (x, y), source, levelFor (coverage)); });
+}
+
+//==================================================================================================
+template<typename ColumnFunction>
+void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, ColumnFunction&& cover) const
+{
+    // In canvas pixels from here on.
+    const juce::Point<float> origin (static_cast<float> (originX), static_cast<float> (originY));
+    clip = clip.translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
+    bottom -= origin.y;
+
+    if (pixels == nullptr || clip.isEmpty() || count < 2 || ! std::isfinite (bottom))
+        return;
+
+    const auto clipTop = static_cast<float> (clip.getY());
+    const auto floorY = std::min (bottom, static_cast<float> (clip.getBottom()));
+
+    // One column at a time: the pieces of the curve within it, each with its share of the
+    // column's width and the curve's height at its middle. A pixel of the column is covered by the
+    // sum over the pieces of share x (the part of the pixel's height between the curve and the
+    // floor). Columns do not overlap, so each pixel is covered once.
+    struct Piece
+    {
+        float share, y;
+    };
+
+    std::array<Piece, 64> pieces {};
+    int pieceCount = 0;
+    int column = std::numeric_limits<int>::min();
+
+    const auto flushColumn = [&]
+    {
+        if (pieceCount == 0 || column < clip.getX() || column >= clip.getRight())
+        {
+            pieceCount = 0;
+            return;
+        }
+
+        auto top = floorY, lowest = clipTop, total = 0.0f;
+
+        for (int i = 0; i < pieceCount; ++i)
+        {
+            const auto y = std::max (pieces[(size_t) i].y, clipTop);
+            top = std::min (top, y);
+            lowest = std::max (lowest, y);
+            total += pieces[(size_t) i].share;
+        }
+
+        const auto firstRow = clampedFloor (top, clip.getY(), clip.getBottom() - 1);
+        const auto lastRow = std::min (static_cast<int> (std::ceil (floorY)) - 1, clip.getBottom() - 1);
+
+        for (int row = firstRow; row <= lastRow; ++row)
+        {
+            const auto rowTop = static_cast<float> (row);
+            const auto rowBottom = std::min (rowTop + 1.0f, floorY);
+            auto coverage = 0.0f;
+
+            if (rowTop >= lowest)
+            {
+                coverage = total * (rowBottom - rowTop); // below the whole curve
+            }
+            else
+            {
+                for (int i = 0; i < pieceCount; ++i)
+                {
+                    const auto from = std::max (rowTop, std::max (pieces[(size_t) i].y, clipTop));
+                    coverage += pieces[(size_t) i].share * std::max (0.0f, rowBottom - from);
+                }
+            }
+
+            if (coverage > 0.0f)
+                cover (column, row, std::min (coverage, total));
+        }
+
+        pieceCount = 0;
+    };
+
+    for (int i = 0; i + 1 < count; ++i)
+    {
+        const auto a = points[i] - origin;
+        const auto b = points[i + 1] - origin;
+
+        if (! (a.isFinite() && b.isFinite()) || ! (b.x > a.x))
+            continue;
+
+        const auto slope = (b.y - a.y) / (b.x - a.x);
+        const auto firstCell = clampedFloor (a.x, clip.getX() - 1, clip.getRight());
+        const auto lastCell = clampedFloor (std::ceil (b.x), clip.getX() - 1, clip.getRight()) - 1;
+
+        for (int cell = firstCell; cell <= lastCell; ++cell)
+        {
+            const auto ua = std::max (a.x, static_cast<float> (cell));
+            const auto ub = std::min (b.x, static_cast<float> (cell + 1));
+
+            if (! (ub > ua))
+                continue;
+
+            if (cell != column)
+            {
+                flushColumn();
+                column = cell;
+            }
+
+            if (pieceCount == static_cast<int> (pieces.size()))
+            {
+                // Many pieces in one column: merge them into one of their total width and mean height.
+                auto share = 0.0f, weighted = 0.0f;
+
+                for (const auto& piece : pieces)
+                {
+                    share += piece.share;
+                    weighted += piece.share * piece.y;
+                }
+
+                pieces[0] = { share, weighted / share };
+                pieceCount = 1;
+            }
+
+            pieces[(size_t) pieceCount++] = { ub - ua, a.y + slope * (0.5f * (ua + ub) - a.x) };
+        }
+    }
+
+    flushColumn();
+}
+
+void PixelCanvas::fillAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour)
+{
+    const auto source = colour.getPixelARGB();
+
+    coverAreaUnderCurve (points, count, bottom, clip, [this, source] (int x, int y, float coverage)
+                         { blendAtLevel (*pixelAt (x, y), source, levelFor (coverage)); });
+}
+
+//==================================================================================================
+void PixelCanvas::addLineToMask (float x1, float y1, float x2, float y2, float thickness)
+{
+    coverLine (x1, y1, x2, y2, thickness, [this] (int x, int y, float coverage)
+               {
+                   mask[static_cast<size_t> (y * width + x)] += coverage;
+                   touchedTiles[static_cast<size_t> ((y >> tileShift) * tileColumns + (x >> tileShift))] = 1;
+                   maskInUse = true; });
+}
+
+void PixelCanvas::fillMask (juce::Colour colour, juce::Rectangle<int> clip)
+{
+    if (! maskInUse)
+        return;
+
+    const auto source = colour.getPixelARGB();
+    const auto area = clip.translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
+    constexpr auto tileSize = 1 << tileShift;
+
+    // Only the tiles that marks reached: blend where inside the clip, and empty them.
+    for (size_t tile = 0; tile < touchedTiles.size(); ++tile)
+    {
+        if (touchedTiles[tile] == 0)
+            continue;
+
+        touchedTiles[tile] = 0;
+        const auto tileX = static_cast<int> (tile % static_cast<size_t> (tileColumns)) * tileSize;
+        const auto tileY = static_cast<int> (tile / static_cast<size_t> (tileColumns)) * tileSize;
+        const auto right = std::min (tileX + tileSize, width);
+        const auto bottom = std::min (tileY + tileSize, height);
+
+        for (int y = tileY; y < bottom; ++y)
+        {
+            auto* coverage = mask.data() + y * width;
+            const auto inside = y >= area.getY() && y < area.getBottom();
+
+            for (int x = tileX; x < right; ++x)
+            {
+                if (coverage[x] != 0.0f && inside && x >= area.getX() && x < area.getRight())
+                    blendAtLevel (*pixelAt (x, y), source, levelFor (coverage[x]));
+
+                coverage[x] = 0.0f;
+            }
+        }
+    }
+
+    maskInUse = false;
+}

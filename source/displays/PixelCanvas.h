@@ -1,0 +1,134 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+/** A premultiplied ARGB image that a display draws its many small marks into directly: dots,
+    thin lines and the area under a curve, thousands of them per frame. juce::Graphics builds an
+    edge table (and allocates) for every such mark, which costs a few microseconds each; here a
+    mark costs about as much as the pixels it touches. The picture is the one juce::Graphics draws:
+    the same colours, blended with the same arithmetic (juce::PixelARGB::blend with the pixel's
+    coverage), and coverage that follows the same rules:
+
+    - a dot is the ellipse that Graphics::fillEllipse draws: the levels of juce's own edge table
+      for each diameter and sub-pixel position in steps of 1/16 pixel, made once and stamped from
+      then on;
+    - a line is the band that Graphics::drawLine fills (the line widened by its thickness, its
+      ends square), each pixel covered by its share of the band's area, measured column by column
+      (row by row for steep lines);
+    - the area under a curve is the polygon that Graphics::fillPath fills, each pixel covered by
+      its share of the area;
+    - a mask collects several marks that juce::Graphics would fill as one path (a polyline's
+      stroke), so that where they overlap a pixel counts once, up to full coverage, as with a path
+      filled by the non-zero winding rule.
+
+    The canvas covers the part of a component that a paint draws (its clip) and keeps its memory
+    between frames: once its sizes and the dots' levels are made, a frame allocates nothing.
+    Message thread only.
+*/
+class PixelCanvas
+{
+public:
+    PixelCanvas() = default;
+
+    /** Makes the canvas cover `area` of the component's coordinates and clears it to transparent.
+        Everything drawn afterwards is given in the component's coordinates; what falls outside
+        the area is left out. A paint covers Graphics::getClipBounds(), the part of the component
+        that it draws. */
+    void begin (juce::Rectangle<int> area);
+
+    /** Makes the canvas cover `area` and starts from a copy of the layer's pixels, the layer
+        covering the component from its top-left corner (a static layer such as a grid, drawn once
+        per size); what the layer does not cover starts transparent. The layer must be ARGB. */
+    void begin (const juce::Image& layer, juce::Rectangle<int> area);
+
+    /** The area of the component's coordinates that the canvas covers. */
+    juce::Rectangle<int> getArea() const noexcept { return { originX, originY, width, height }; }
+
+    /** What Graphics::fillEllipse (x, y, diameter, diameter) draws in the colour. */
+    void fillEllipse (float x, float y, float diameter, juce::Colour colour);
+
+    /** What Graphics::drawLine (x1, y1, x2, y2, thickness) draws in the colour. */
+    void drawLine (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour);
+
+    /** What Graphics::fillPath draws, within the clip, for the path along the points, down to
+        y = bottom and back to the first point: the area between the polyline through the points
+        (whose x must not decrease) and the line y = bottom. */
+    void fillAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour);
+
+    //==============================================================================================
+    // The mask: marks collected first and filled in one colour at once.
+
+    /** Adds a line's band (as drawLine would cover it) to the mask. */
+    void addLineToMask (float x1, float y1, float x2, float y2, float thickness);
+
+    /** Blends the colour into every pixel by the mask's coverage there (at most full) within the
+        clip, and empties the mask. */
+    void fillMask (juce::Colour colour, juce::Rectangle<int> clip);
+
+    /** Blends the colour into every pixel by the mask's coverage, and empties the mask. */
+    void fillMask (juce::Colour colour) { fillMask (colour, getArea()); }
+
+    //==============================================================================================
+    /** The canvas as an image, its top-left pixel at the area's top-left corner (valid until the
+        next begin). */
+    const juce::Image& getImage() const noexcept { return *image; }
+
+    /** Draws the canvas where it belongs in the component. */
+    void drawTo (juce::Graphics& g) const
+    {
+        if (image->isValid())
+            g.drawImageAt (*image, originX, originY);
+    }
+
+    /** Steps of a dot's position and diameter, per pixel. */
+    static constexpr int subPixelSteps = 16;
+
+    /** Dots up to this diameter come from stored levels; larger ones are drawn by juce::Graphics. */
+    static constexpr float largestSpriteDiameter = 16.0f;
+
+private:
+    /** A dot's coverage at one diameter and sub-pixel offset: size by size levels, 0 to 255. */
+    struct Sprite
+    {
+        uint32_t offset = 0;
+        int size = 0;
+    };
+
+    /** The mask's pixels are tracked in tiles of this many pixels square. */
+    static constexpr int tileShift = 4;
+
+    juce::PixelARGB* pixelAt (int x, int y) const noexcept { return reinterpret_cast<juce::PixelARGB*> (pixels + y * lineStride) + x; }
+    void resize (juce::Rectangle<int> area);
+    const Sprite& spriteFor (int diameterSteps, int offsetX, int offsetY);
+
+    template<typename PixelFunction>
+    void coverLine (float x1, float y1, float x2, float y2, float thickness, PixelFunction&& cover) const;
+
+    template<typename ColumnFunction>
+    void coverAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, ColumnFunction&& cover) const;
+
+    /** Images of the last few sizes a paint asked for (the clip of a display's paint takes one of
+        a few sizes, not a new one each frame). */
+    std::array<juce::Image, 4> images;
+    juce::Image* image = &images[0];
+    size_t nextImageToReplace = 0;
+
+    uint8_t* pixels = nullptr;
+    int lineStride = 0;
+    int width = 0, height = 0;
+    int originX = 0, originY = 0;
+
+    /** Coverage per pixel, width wide; all zero outside a collection of marks. */
+    std::vector<float> mask;
+    std::vector<uint8_t> touchedTiles;
+    int tileColumns = 0;
+    bool maskInUse = false;
+
+    std::vector<int32_t> spriteIndex;
+    std::vector<Sprite> sprites;
+    std::vector<uint8_t> spriteLevels;
+};

@@ -1,0 +1,352 @@
+#include "displays/PixelCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace
+{
+constexpr int canvasSize = 64;
+
+/** How far a canvas picture is from what juce::Graphics draws: the largest difference of one
+    pixel's alpha, and the total alpha (the ink) of each. */
+struct Difference
+{
+    int largestAlphaStep = 0;
+    double canvasInk = 0.0, graphicsInk = 0.0;
+};
+
+Difference compare (const juce::Image& canvas, const juce::Image& reference)
+{
+    Difference d;
+
+    for (int y = 0; y < reference.getHeight(); ++y)
+    {
+        for (int x = 0; x < reference.getWidth(); ++x)
+        {
+            const auto a = canvas.getPixelAt (x, y).getAlpha();
+            const auto b = reference.getPixelAt (x, y).getAlpha();
+            d.largestAlphaStep = std::max (d.largestAlphaStep, std::abs (a - b));
+            d.canvasInk += a;
+            d.graphicsInk += b;
+        }
+    }
+
+    return d;
+}
+
+/** The same drawing done by juce::Graphics into a transparent image and by a canvas. */
+struct Pictures
+{
+    juce::Image reference { juce::Image::ARGB, canvasSize, canvasSize, true };
+    PixelCanvas canvas;
+
+    Pictures() { canvas.begin ({ 0, 0, canvasSize, canvasSize }); }
+
+    Difference difference() const { return compare (canvas.getImage(), reference); }
+};
+
+//==================================================================================================
+struct DotCase
+{
+    const char* name;
+    float x, y, diameter;
+    juce::uint32 argb;
+};
+
+class PixelCanvasDots : public ::testing::TestWithParam<DotCase>
+{
+};
+
+TEST_P (PixelCanvasDots, MatchWhatGraphicsFillEllipseDraws)
+{
+    const auto& c = GetParam();
+    Pictures p;
+
+    // A row of dots stepping through sub-pixel positions, so that every sixteenth is met.
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto x = c.x + 2.9f * static_cast<float> (i) + 0.037f * static_cast<float> (i);
+        const auto y = c.y + 0.053f * static_cast<float> (i);
+        p.canvas.fillEllipse (x, y, c.diameter, juce::Colour (c.argb));
+        juce::Graphics g (p.reference);
+        g.setColour (juce::Colour (c.argb));
+        g.fillEllipse (x, y, c.diameter, c.diameter);
+    }
+
+    const auto d = p.difference();
+    ASSERT_GT (d.graphicsInk, 0.0);
+    // Positions and diameters are rounded to 1/16 pixel: a pixel's coverage moves by a few levels,
+    // and a small dot's area by a few per cent.
+    EXPECT_LE (d.largestAlphaStep, 16);
+    EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.04);
+}
+
+INSTANTIATE_TEST_SUITE_P (Dots,
+                          PixelCanvasDots,
+                          ::testing::Values (DotCase { "TwoPixelOpaque", 1.3f, 10.7f, 2.0f, 0xFF5B15B6 },
+                                             DotCase { "TwoPixelTranslucent", 0.5f, 20.2f, 2.0f, 0xFAC315FF },
+                                             DotCase { "Particle", 2.11f, 30.9f, 1.17f, 0xCC5B15B6 },
+                                             DotCase { "Glow", 0.0f, 40.4f, 3.3f, 0x265B15B6 },
+                                             DotCase { "PartlyOutside", -1.2f, -0.6f, 2.0f, 0xFF5B15B6 }),
+                          [] (const ::testing::TestParamInfo<DotCase>& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==================================================================================================
+struct LineCase
+{
+    const char* name;
+    float x1, y1, x2, y2, thickness;
+};
+
+class PixelCanvasLines : public ::testing::TestWithParam<LineCase>
+{
+};
+
+TEST_P (PixelCanvasLines, CoverWhatGraphicsDrawLineCovers)
+{
+    const auto& c = GetParam();
+    const auto colour = juce::Colour (0xFFC315FF).withAlpha (0.6f);
+    Pictures p;
+
+    p.canvas.drawLine (c.x1, c.y1, c.x2, c.y2, c.thickness, colour);
+    {
+        juce::Graphics g (p.reference);
+        g.setColour (colour);
+        g.drawLine (c.x1, c.y1, c.x2, c.y2, c.thickness);
+    }
+
+    const auto d = p.difference();
+    ASSERT_GT (d.graphicsInk, 0.0);
+    // The band's area is the same (a thin line's few levels of alpha round either way); along a
+    // slanted line the canvas spreads it over the pixels a column at a time, which moves single
+    // pixels by up to a quarter of the line's alpha.
+    EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.05);
+    EXPECT_LE (d.largestAlphaStep, 40);
+
+    // Nothing is drawn away from the line: every inked pixel lies within a pixel of the band.
+    const juce::Line<float> line (c.x1, c.y1, c.x2, c.y2);
+
+    for (int y = 0; y < canvasSize; ++y)
+    {
+        for (int x = 0; x < canvasSize; ++x)
+        {
+            juce::Point<float> nearest;
+            const juce::Point<float> centre (static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f);
+
+            if (p.canvas.getImage().getPixelAt (x, y).getAlpha() > 0)
+            {
+                EXPECT_LE (line.getDistanceFromPoint (centre, nearest), c.thickness / 2.0f + 1.25f) << x << ", " << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Lines,
+                          PixelCanvasLines,
+                          ::testing::Values (LineCase { "HorizontalThin", 3.2f, 10.4f, 60.7f, 10.4f, 0.3f },
+                                             LineCase { "HorizontalOnePixel", 3.2f, 20.5f, 60.7f, 20.5f, 1.0f },
+                                             LineCase { "ShallowThin", 2.0f, 5.0f, 61.0f, 19.3f, 0.35f },
+                                             LineCase { "Diagonal", 4.0f, 4.0f, 58.0f, 58.3f, 1.0f },
+                                             LineCase { "SteepThick", 30.1f, 2.0f, 35.7f, 61.0f, 2.0f },
+                                             LineCase { "VerticalThin", 40.5f, 1.0f, 40.5f, 63.0f, 0.3f },
+                                             LineCase { "BackwardsShort", 50.3f, 40.2f, 44.6f, 42.9f, 0.5f },
+                                             LineCase { "WideFromTheCentre", 32.0f, 54.4f, 10.3f, 20.9f, 4.0f },
+                                             LineCase { "FineFanSlanted", 32.0f, 54.4f, 55.2f, 31.0f, 1.5f },
+                                             LineCase { "FarOutside", -1.0e6f, 31.7f, 1.0e6f, 32.9f, 1.0f }),
+                          [] (const ::testing::TestParamInfo<LineCase>& testCase)
+                          { return std::string (testCase.param.name); });
+
+//==================================================================================================
+TEST (PixelCanvas, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
+{
+    const auto colour = juce::Colour (0xFF5B15B6).withAlpha (0.3f);
+    const juce::Rectangle<int> clip (4, 6, 54, 50);
+    const auto bottom = static_cast<float> (clip.getBottom());
+    Pictures p;
+
+    // A curve with several points per pixel column, some above the clip, as the spectrum draws.
+    std::vector<juce::Point<float>> points;
+    juce::Path path;
+
+    for (int j = 0; j < 200; ++j)
+    {
+        const auto x = static_cast<float> (clip.getX()) + static_cast<float> (clip.getWidth()) * static_cast<float> (j) / 200.0f;
+        const auto y = 30.0f + 28.0f * std::sin (0.11f * static_cast<float> (j)) + 3.0f * std::sin (2.3f * static_cast<float> (j));
+        points.push_back ({ x, y });
+
+        if (j == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+
+    points.push_back ({ static_cast<float> (clip.getRight()), bottom });
+    path.lineTo (static_cast<float> (clip.getRight()), bottom);
+    path.lineTo (static_cast<float> (clip.getX()), bottom);
+    path.closeSubPath();
+
+    p.canvas.fillAreaUnderCurve (points.data(), static_cast<int> (points.size()), bottom, clip, colour);
+    {
+        juce::Graphics g (p.reference);
+        g.reduceClipRegion (clip);
+        g.setColour (colour);
+        g.fillPath (path);
+    }
+
+    const auto d = p.difference();
+    ASSERT_GT (d.graphicsInk, 0.0);
+    EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.01);
+    EXPECT_LE (d.largestAlphaStep, 30);
+
+    // Nothing outside the clip.
+    for (int y = 0; y < canvasSize; ++y)
+    {
+        for (int x = 0; x < canvasSize; ++x)
+        {
+            if (! clip.contains (x, y))
+            {
+                EXPECT_EQ (p.canvas.getImage().getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST (PixelCanvasMask, OverlappingMarksCountOnceAndTheMaskEmptiesWhenFilled)
+{
+    const auto colour = juce::Colour (0xFFC315FF);
+    PixelCanvas canvas;
+    canvas.begin ({ 0, 0, canvasSize, canvasSize });
+
+    // The same one-pixel line five times over covers its pixels fully once, as one path would.
+    for (int i = 0; i < 5; ++i)
+        canvas.addLineToMask (2.0f, 10.5f, 60.0f, 10.5f, 1.0f);
+
+    canvas.fillMask (colour);
+    EXPECT_EQ (canvas.getImage().getPixelAt (30, 10), colour);
+    EXPECT_EQ (canvas.getImage().getPixelAt (30, 11).getAlpha(), 0);
+
+    // The mask was emptied: filling again in another colour changes nothing.
+    canvas.fillMask (juce::Colours::white);
+    EXPECT_EQ (canvas.getImage().getPixelAt (30, 10), colour);
+}
+
+TEST (PixelCanvas, StartsFromALayerAndBlendsOverItAsGraphicsDoes)
+{
+    juce::Image layer (juce::Image::ARGB, canvasSize, canvasSize, true);
+    {
+        juce::Graphics g (layer);
+        g.setColour (juce::Colour (0xFF555555).withAlpha (0.65f));
+        g.fillRect (0, 0, canvasSize, canvasSize / 2);
+    }
+
+    auto reference = layer.createCopy();
+    PixelCanvas canvas;
+    canvas.begin (layer, layer.getBounds());
+
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto x = 3.0f + 4.7f * static_cast<float> (i);
+        const auto y = 26.0f + 1.3f * static_cast<float> (i);
+        canvas.fillEllipse (x, y, 2.0f, juce::Colour (0xFA5B15B6));
+        juce::Graphics g (reference);
+        g.setColour (juce::Colour (0xFA5B15B6));
+        g.fillEllipse (x, y, 2.0f, 2.0f);
+    }
+
+    // The layer itself came through unchanged where nothing was drawn, colour and all.
+    EXPECT_EQ (canvas.getImage().getPixelAt (60, 2), layer.getPixelAt (60, 2));
+    EXPECT_EQ (canvas.getImage().getPixelAt (60, 60), layer.getPixelAt (60, 60));
+
+    // Premultiplied channels, as blended (a translucent pixel's plain colour is too coarse to
+    // compare).
+    const juce::Image::BitmapData drawn (canvas.getImage(), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData expected (reference, juce::Image::BitmapData::readOnly);
+    auto largestChannelStep = 0;
+
+    for (int y = 0; y < canvasSize; ++y)
+    {
+        for (int x = 0; x < canvasSize; ++x)
+        {
+            const auto* a = drawn.getPixelPointer (x, y);
+            const auto* b = expected.getPixelPointer (x, y);
+
+            for (int channel = 0; channel < 4; ++channel)
+                largestChannelStep = std::max (largestChannelStep, std::abs (a[channel] - b[channel]));
+        }
+    }
+
+    EXPECT_LE (largestChannelStep, 20);
+}
+
+TEST (PixelCanvas, CoversAnyAreaOfTheComponentAsTheSamePicture)
+{
+    // The whole picture, and the same drawing on canvases over a part of it and over an area
+    // reaching beyond the component (a paint whose clip is larger, as when painted alone with a
+    // margin): each shows the pixels of the whole picture that it covers, and a layer covering the
+    // component fills only its own part.
+    juce::Image layer (juce::Image::ARGB, 40, 40, true);
+    layer.clear (layer.getBounds(), juce::Colour (0x40FFFFFF));
+
+    const auto draw = [] (PixelCanvas& canvas)
+    {
+        canvas.fillEllipse (-1.5f, 3.2f, 2.0f, juce::Colour (0xFF5B15B6));
+        canvas.fillEllipse (20.3f, 21.7f, 2.0f, juce::Colour (0xFF5B15B6));
+        canvas.drawLine (-6.0f, 30.0f, 38.0f, 12.0f, 1.0f, juce::Colour (0xFFC315FF));
+    };
+
+    PixelCanvas whole, part, beyond;
+    whole.begin (layer, { -8, -8, 56, 56 });
+    part.begin (layer, { 15, 10, 12, 20 });
+    beyond.begin (layer, { -8, -8, 56, 56 });
+    draw (whole);
+    draw (part);
+    draw (beyond);
+
+    EXPECT_EQ (part.getArea(), juce::Rectangle<int> (15, 10, 12, 20));
+    const auto pixel = [] (const PixelCanvas& canvas, int x, int y)
+    { return canvas.getImage().getPixelAt (x - canvas.getArea().getX(), y - canvas.getArea().getY()); };
+
+    for (int y = 10; y < 30; ++y)
+        for (int x = 15; x < 27; ++x)
+            ASSERT_EQ (pixel (part, x, y), pixel (whole, x, y)) << x << ", " << y;
+
+    // The dot left of the component shows in the margin; the layer does not reach there.
+    EXPECT_GT (pixel (beyond, -1, 4).getAlpha(), 0);
+    EXPECT_EQ (pixel (beyond, -5, 20).getAlpha(), 0);
+    EXPECT_EQ (pixel (beyond, 30, 35), layer.getPixelAt (30, 35));
+
+    // Drawn into a Graphics, the canvas lands where it belongs.
+    juce::Image target (juce::Image::ARGB, 40, 40, true);
+    {
+        juce::Graphics g (target);
+        part.drawTo (g);
+    }
+
+    EXPECT_EQ (target.getPixelAt (21, 22), pixel (whole, 21, 22));
+    EXPECT_EQ (target.getPixelAt (5, 5).getAlpha(), 0);
+}
+
+TEST (PixelCanvas, ReusesItsImageWhileTheSizeStaysAndClearsItAtEveryBegin)
+{
+    PixelCanvas canvas;
+    canvas.begin ({ 0, 0, 40, 30 });
+    const auto* firstPixels = canvas.getImage().getPixelData();
+    canvas.fillEllipse (10.0f, 10.0f, 2.0f, juce::Colours::white);
+    ASSERT_GT (canvas.getImage().getPixelAt (10, 10).getAlpha(), 0);
+
+    canvas.begin ({ 5, 5, 40, 30 });
+    EXPECT_EQ (canvas.getImage().getPixelData(), firstPixels);
+    EXPECT_EQ (canvas.getImage().getPixelAt (5, 5).getAlpha(), 0);
+
+    canvas.begin ({ 0, 0, 41, 30 });
+    EXPECT_EQ (canvas.getImage().getWidth(), 41);
+
+    canvas.begin ({ 0, 0, 0, 30 });
+    canvas.fillEllipse (0.0f, 0.0f, 2.0f, juce::Colours::white); // nothing to draw into, no crash
+    canvas.drawLine (0.0f, 0.0f, 5.0f, 5.0f, 1.0f, juce::Colours::white);
+    EXPECT_FALSE (canvas.getImage().isValid());
+}
+} // namespace
