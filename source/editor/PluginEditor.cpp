@@ -357,9 +357,12 @@ void SorvanePluginAudioProcessorEditor::createParameterWidgets()
     const auto checkBox = [&] (const char* parameterId, const char* labelPosition, juce::Rectangle<int> bounds)
     { return std::make_unique<CheckBox> (*this, tree, parameterId, labelPosition, noLabel, bounds); };
 
+    // Captions are text only: they lie over parts of their controls (in the compact layout over
+    // the knobs' value boxes and the switches), so clicks must go through them to the controls.
     const auto caption = [this] (juce::Label& label, const char* text, juce::Rectangle<int> bounds)
     {
         label.setText (text, juce::dontSendNotification);
+        label.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
         label.setBounds (bounds);
     };
@@ -372,6 +375,14 @@ void SorvanePluginAudioProcessorEditor::createParameterWidgets()
     caption (outputCaption, "Output", { 667, 138, 110, 30 });
     bypassBox = checkBox ("bypass", "none", { 655, 25, 110, 30 });
     caption (bypassCaption, "Bypass", { 690, 25, 110, 30 });
+
+    // These two switches carry their parameter's name as their own text (it names them for
+    // accessibility), and their captions show the same name a few pixels further right. Drawn in
+    // the switches' black, their own text shows as a dark copy behind the caption wherever the
+    // background is not black: it is not drawn.
+    for (auto* box : { regulateBox.get(), bypassBox.get() })
+        box->button.setColour (juce::ToggleButton::textColourId, juce::Colours::transparentBlack);
+
     feedbackKnob = knob ("feedback_param_db", "below", { 140, 465, 100, 100 });
     caption (feedbackCaption, "Feedback", { 155, 530, 100, 100 });
     wetDryKnob = knob ("wetdry", "below", { 330, 465, 100, 100 });

@@ -69,6 +69,9 @@ void setUpInfoLabel (juce::Component& editor, juce::Label& label, const juce::St
     label.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.65f));
     label.setJustificationType (juce::Justification::topLeft);
     label.setMinimumHorizontalScale (1.0f);
+
+    // Text only: the labels' boxes reach over the links beside them and over knobs below them.
+    label.setInterceptsMouseClicks (false, false);
     editor.addChildComponent (label);
 }
 } // namespace
