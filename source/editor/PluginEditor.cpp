@@ -222,10 +222,9 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
 
     setUpInfoPanel();
 
-    // At exactly 760 by 650 the compact bounds given above stand; any other size is laid out
-    // again now that every child exists.
-    if (getWidth() != minWidth || getHeight() != minHeight)
-        resized();
+    // Laid out again now that every child exists, at every size: the layout of a size does not
+    // depend on how the window came to it, so an editor opened at a size looks as one resized to it.
+    resized();
 }
 
 SorvanePluginAudioProcessorEditor::~SorvanePluginAudioProcessorEditor()
@@ -315,7 +314,6 @@ void SorvanePluginAudioProcessorEditor::setUpTitle()
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setText ("SORVANE", juce::dontSendNotification);
-    titleLabel.setFont (juce::Font (28.0f, juce::Font::bold).withExtraKerningFactor (0.16f));
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     titleLabel.setBounds (265, 35, 230, 40);
@@ -517,7 +515,6 @@ void SorvanePluginAudioProcessorEditor::setUpButtons()
     for (auto& [label, text] : headings)
     {
         label->setText (text, juce::dontSendNotification);
-        label->setFont (juce::Font (14.0f, juce::Font::bold));
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setJustificationType (juce::Justification::left);
         label->setVisible (false);
