@@ -24,6 +24,10 @@ namespace
     constexpr float peakFontHeight = 12.0f;
     constexpr int peakTextRaise = 4; // the peak number sits this far above the bottom edge
 
+    /** How far the peak number may be narrowed to fit the meter, as the read-outs' numbers are:
+        "-100.0" in a 30-pixel meter needs about 0.88. */
+    constexpr float narrowestPeakTextScale = 0.6f;
+
     /** A reading as the smoothing takes it: a NaN counts as the floor, and infinities are held
         at the largest finite float, so that one bad reading cannot leave the meter NaN for good. */
     float sanitise (float reading) noexcept
@@ -121,11 +125,14 @@ void HorizontalMeter::paint (juce::Graphics& g)
 
     if (showPeakText)
     {
+        // A number wider than the meter is narrowed rather than cut short: "-100.0" must not
+        // read as "-10...". Only past the narrowest scale does it end with an ellipsis.
         g.setFont (peakFontHeight);
-        g.drawText (juce::String (shownPeak, 1),
-                    juce::Rectangle<int> (0, -peakTextRaise, getWidth(), getHeight()),
-                    juce::Justification::centredBottom,
-                    true);
+        g.drawFittedText (juce::String (shownPeak, 1),
+                          juce::Rectangle<int> (0, -peakTextRaise, getWidth(), getHeight()),
+                          juce::Justification::centredBottom,
+                          1,
+                          narrowestPeakTextScale);
     }
 }
 

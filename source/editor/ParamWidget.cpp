@@ -6,6 +6,8 @@ ParamWidget::ParamWidget (juce::Component& parent,
                           juce::Rectangle<int> labelBounds,
                           const juce::String& labelPosition)
 {
+    // Text only: clicks go through it to whatever lies below, such as its own control.
+    label.setInterceptsMouseClicks (false, false);
     label.setVisible (true);
     parent.addChildComponent (label);
     label.setBounds (labelBounds);

@@ -26,7 +26,8 @@ class ParamWidget
 public:
     /** Adds the caption to `parent` with the given bounds, justified by `labelPosition`, in white,
         with the name of the parameter `parameterID` of `parameters` (empty when the tree has no
-        such parameter). */
+        such parameter). The caption takes no mouse clicks: where it lies over its control, the
+        clicks reach the control. */
     ParamWidget (juce::Component& parent,
                  juce::AudioProcessorValueTreeState& parameters,
                  const juce::String& parameterID,

@@ -223,10 +223,9 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
 
     setUpInfoPanel();
 
-    // At exactly 760 by 650 the compact bounds given above stand; any other size is laid out
-    // again now that every child exists.
-    if (getWidth() != minWidth || getHeight() != minHeight)
-        resized();
+    // Laid out again now that every child exists, at every size: the layout of a size does not
+    // depend on how the window came to it, so an editor opened at a size looks as one resized to it.
+    resized();
 }
 
 SorvanePluginAudioProcessorEditor::~SorvanePluginAudioProcessorEditor()
@@ -316,7 +315,6 @@ void SorvanePluginAudioProcessorEditor::setUpTitle()
 {
     addAndMakeVisible (titleLabel);
     titleLabel.setText ("SORVANE", juce::dontSendNotification);
-    titleLabel.setFont (juce::Font (28.0f, juce::Font::bold).withExtraKerningFactor (0.16f));
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     titleLabel.setBounds (265, 35, 230, 40);
@@ -358,9 +356,12 @@ void SorvanePluginAudioProcessorEditor::createParameterWidgets()
     const auto checkBox = [&] (const char* parameterId, const char* labelPosition, juce::Rectangle<int> bounds)
     { return std::make_unique<CheckBox> (*this, tree, parameterId, labelPosition, noLabel, bounds); };
 
+    // Captions are text only: they lie over parts of their controls (in the compact layout over
+    // the knobs' value boxes and the switches), so clicks must go through them to the controls.
     const auto caption = [this] (juce::Label& label, const char* text, juce::Rectangle<int> bounds)
     {
         label.setText (text, juce::dontSendNotification);
+        label.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
         label.setBounds (bounds);
     };
@@ -373,6 +374,14 @@ void SorvanePluginAudioProcessorEditor::createParameterWidgets()
     caption (outputCaption, "Output", { 667, 138, 110, 30 });
     bypassBox = checkBox ("bypass", "none", { 655, 25, 110, 30 });
     caption (bypassCaption, "Bypass", { 690, 25, 110, 30 });
+
+    // These two switches carry their parameter's name as their own text (it names them for
+    // accessibility), and their captions show the same name a few pixels further right. Drawn in
+    // the switches' black, their own text shows as a dark copy behind the caption wherever the
+    // background is not black: it is not drawn.
+    for (auto* box : { regulateBox.get(), bypassBox.get() })
+        box->button.setColour (juce::ToggleButton::textColourId, juce::Colours::transparentBlack);
+
     feedbackKnob = knob ("feedback_param_db", "below", { 140, 465, 100, 100 });
     caption (feedbackCaption, "Feedback", { 155, 530, 100, 100 });
     wetDryKnob = knob ("wetdry", "below", { 330, 465, 100, 100 });
@@ -507,7 +516,6 @@ void SorvanePluginAudioProcessorEditor::setUpButtons()
     for (auto& [label, text] : headings)
     {
         label->setText (text, juce::dontSendNotification);
-        label->setFont (juce::Font (14.0f, juce::Font::bold));
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         label->setJustificationType (juce::Justification::left);
         label->setVisible (false);

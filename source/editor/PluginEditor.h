@@ -54,7 +54,8 @@ public:
     void paint (juce::Graphics&) override;
 
     /** The compact layout inside the snap zone (up to 763 by 652, other than exactly 760 by 650),
-        the proportional layout otherwise. */
+        the proportional layout otherwise, and at exactly 760 by 650 the compact bounds and fonts
+        over it: every size has one layout, whatever sizes the window had before. */
     void resized() override;
 
     /** Opening timer: repaints the whole editor until 2.8 s have passed, then stops. */
@@ -74,6 +75,18 @@ public:
 
     /** Returns the window to 760 by 650 and places the controls at their fixed compact bounds. */
     void applyCompactLayout();
+
+    /** At 760 by 650, over the proportional layout: the title, meters, knobs, switches and
+        captions at their fixed compact bounds, and the compact fonts. */
+    void applyCompactBoundsAndFonts();
+
+    /** The fonts of the compact size: the bold, letter-spaced title, bold panel headings, small
+        column labels and the info panel's texts. Every other size has the proportional fonts. */
+    void applyCompactFonts();
+
+    /** The info panel's texts wrap where their boxes hold more than one line at their fonts, and
+        are narrowed to fit where they hold one. */
+    void fitInfoTexts();
 
     /** Places every child for the current size, scales the fonts and remembers the size in the
         window-size parameters. */

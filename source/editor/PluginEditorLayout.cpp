@@ -21,6 +21,18 @@ constexpr int snapHeight = 652;
 constexpr float wordmarkScale = 0.07f;
 constexpr int wordmarkTop = 10;
 
+/** Fonts of the compact size: a bold, letter-spaced title, bold panel headings, small column
+    labels, and the info panel's texts with its product lines larger. */
+constexpr float compactTitleHeight = 28.0f;
+constexpr float compactTitleKerning = 0.16f;
+constexpr float compactHeadingHeight = 14.0f;
+constexpr float compactColumnLabelHeight = 11.0f;
+constexpr float compactInfoTextHeight = 12.0f;
+constexpr float compactProductTextHeight = 18.0f;
+
+/** How far an info panel text whose box holds a single line may be narrowed to fit it. */
+constexpr float narrowestSingleLineInfoScale = 0.7f;
+
 /** Font scale limits of the proportional layout. */
 constexpr float minFontScale = 0.8f;
 constexpr float maxFontScale = 1.5f;
@@ -92,16 +104,24 @@ void SorvanePluginAudioProcessorEditor::resized()
     const bool inSnapZone = w <= snapWidth && h <= snapHeight && ! (w == minWidth && h == minHeight);
 
     if (inSnapZone)
+    {
         applyCompactLayout();
-    else
-        applyProportionalLayout();
+        return;
+    }
+
+    applyProportionalLayout();
+
+    // The compact size has one layout, whichever way the window came to it: opened at it, dragged
+    // to it exactly, snapped back to it or toggled to it with a Ctrl-click.
+    if (w == minWidth && h == minHeight)
+        applyCompactBoundsAndFonts();
 }
 
 //==================================================================================================
 void SorvanePluginAudioProcessorEditor::applyCompactLayout()
 {
     // Return to the stored size first, then to the minimum: the last size change lays the
-    // editor out proportionally at 760 by 650, which also stores that size.
+    // editor out at 760 by 650, proportionally first, which also stores that size.
     const auto storedWidth = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowWidth) * storedWidthSpan + static_cast<float> (minWidth));
     const auto storedHeight = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowHeight) * storedHeightSpan + static_cast<float> (minHeight));
 
@@ -109,6 +129,14 @@ void SorvanePluginAudioProcessorEditor::applyCompactLayout()
 
     if (storedWidth != minWidth || storedHeight != minHeight)
         setSize (minWidth, minHeight);
+
+    applyCompactBoundsAndFonts();
+    repaint();
+}
+
+void SorvanePluginAudioProcessorEditor::applyCompactBoundsAndFonts()
+{
+    titleLabel.setBounds (265, 35, 230, 40);
 
     // Meters, scales and read-outs.
     applyCompactMeterBounds();
@@ -141,7 +169,40 @@ void SorvanePluginAudioProcessorEditor::applyCompactLayout()
     placeKnob (highShelfKnob, { 625, 530, 80, 80 });
     highShelfCaption.setBounds (630, 580, 80, 80);
 
-    repaint();
+    applyCompactFonts();
+}
+
+void SorvanePluginAudioProcessorEditor::applyCompactFonts()
+{
+    titleLabel.setFont (juce::Font (compactTitleHeight, juce::Font::bold).withExtraKerningFactor (compactTitleKerning));
+
+    for (auto* heading : { &presetsLabel, &vectorscopesLabel, &fftLabel, &autoGainLabel })
+        heading->setFont (juce::Font (compactHeadingHeight, juce::Font::bold));
+
+    for (auto* label : { &peakDetectionLabel, &rmsDetectionLabel, &fftSizeLabel, &windowLabel, &averageLabel, &attackLabel, &releaseLabel, &blockSizeLabel, &overlapLabel, &peakSmoothLabel, &rmsSmoothLabel, &gainReleaseLabel })
+        label->setFont (juce::Font (compactColumnLabelHeight));
+
+    for (auto* label : { &aboutLabel, &aboutHeadingLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare1Label, &aboutSpare2Label })
+        label->setFont (juce::Font (compactInfoTextHeight));
+
+    for (auto* label : { &productsIntroLabel, &productLine1Label, &productLine2Label })
+        label->setFont (juce::Font (compactProductTextHeight));
+
+    fitInfoTexts();
+}
+
+void SorvanePluginAudioProcessorEditor::fitInfoTexts()
+{
+    // A label draws as many lines as its box holds at its font's height. Where that is more than
+    // one, a long text wraps at full width; where it is one, the text is narrowed to fit instead
+    // of being cut short (at 1400 by 900 the second product line is a single line of 22 points
+    // in a box 460 wide).
+    for (auto* label : { &aboutLabel, &aboutHeadingLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare1Label, &aboutSpare2Label, &productsIntroLabel, &productLine1Label, &productLine2Label })
+    {
+        const auto textHeight = label->getBorderSize().subtractedFrom (label->getLocalBounds()).getHeight();
+        const auto lines = static_cast<int> (static_cast<float> (textHeight) / label->getFont().getHeight());
+        label->setMinimumHorizontalScale (lines > 1 ? 1.0f : narrowestSingleLineInfoScale);
+    }
 }
 
 //==================================================================================================
@@ -401,6 +462,8 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
         appLookAndFeel.readoutFont = fontFor (FontIndex::buttonAndReadout);
         appLookAndFeel.scaleFont = fontFor (FontIndex::scale);
     }
+
+    fitInfoTexts();
 
     // 12. The children drawn with the application's look. Setting the look-and-feel a component
     //     already has changes nothing.

@@ -56,7 +56,6 @@ void setUpSettingsBox (juce::ComboBox& box, const juce::StringArray& items, int 
 void setUpColumnLabel (juce::Component& editor, juce::Label& label, const char* text)
 {
     label.setText (text, juce::dontSendNotification);
-    label.setFont (juce::Font (11.0f));
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, juce::Colours::white);
     editor.addChildComponent (label);
@@ -65,10 +64,12 @@ void setUpColumnLabel (juce::Component& editor, juce::Label& label, const char* 
 void setUpInfoLabel (juce::Component& editor, juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
-    label.setFont (juce::Font (12.0f));
     label.setColour (juce::Label::textColourId, juce::Colours::white.withAlpha (0.65f));
     label.setJustificationType (juce::Justification::topLeft);
     label.setMinimumHorizontalScale (1.0f);
+
+    // Text only: the labels' boxes reach over the links beside them and over knobs below them.
+    label.setInterceptsMouseClicks (false, false);
     editor.addChildComponent (label);
 }
 } // namespace
@@ -105,7 +106,6 @@ void SorvanePluginAudioProcessorEditor::setUpAutoGainSettings()
     setUpColumnLabel (*this, gainReleaseLabel, "Release-Gain");
 
     autoGainLabel.setText ("Auto Gain", juce::dontSendNotification);
-    autoGainLabel.setFont (juce::Font (14.0f, juce::Font::bold));
     autoGainLabel.setJustificationType (juce::Justification::left);
     autoGainLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     addChildComponent (autoGainLabel);
@@ -259,9 +259,6 @@ void SorvanePluginAudioProcessorEditor::setUpInfoPanel()
     setUpInfoLabel (*this, productsIntroLabel, "Thanks for listening.\n\nMore from us:");
     setUpInfoLabel (*this, productLine1Label, "- Sorvane Pocket for phones\n  Download it for:");
     setUpInfoLabel (*this, productLine2Label, "- Sorvane Gauge, a loudness meter for the desktop");
-
-    for (auto* label : { &productsIntroLabel, &productLine1Label, &productLine2Label })
-        label->setFont (juce::Font (18.0f));
 
     for (auto* link : { &iosLink, &androidLink, &productLink, &homeLink })
     {

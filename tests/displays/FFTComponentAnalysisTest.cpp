@@ -199,6 +199,54 @@ INSTANTIATE_TEST_SUITE_P (FFTComponent,
                           { return juce::String ("Order" + juce::String (testCase.param)).toStdString(); });
 
 //==============================================================================
+//==============================================================================
+// The level a steady sine at a bin centre reads: its amplitude (the window is normalised to sum
+// to N, so the bin holds amplitude x N / 2), times the level gain g = (N / 1024) x N /
+// ((1 + overlap)^2 x S) with S the energy of the window, times the bin scaling 2 / N and its size
+// factor (1 up to 2048, 2 at 4096 and 8192); held at 0 dB. A -7 dBFS sine with the Hann window
+// (S = 1.5 N) thus reads -14.4 dB at 1024, -8.4 at 2048, -0.6 at 4096 and +4.9, held at 0, at
+// 8192. The display point nearest the bin lies up to a sixth of a bin away, which costs at most
+// 0.7 dB with the Hann window.
+
+class SpectrumSineLevel : public SpectrumAnalysis, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (SpectrumSineLevel, FollowsTheLevelGainOfTheSize)
+{
+    const auto order = GetParam();
+    analyser->setFftOrder (order == 11 ? 10 : 11, 2);
+    analyser->setFftOrder (order, 2);
+
+    const auto n = analyser->getFftSize();
+    const auto binHz = analyser->getSampleRate() / n;
+    const auto frequency = (juce::roundToInt (1000.0 / binHz) + 1) * binHz;
+    const auto amplitude = std::pow (10.0f, -7.0f / 20.0f);
+    pushSine (frequency, amplitude, 40 * analyser->getHopSize());
+
+    std::vector<float> hann ((size_t) n);
+    juce::dsp::WindowingFunction<float>::fillWindowingTables (hann.data(), (size_t) n, juce::dsp::WindowingFunction<float>::hann, true);
+    auto energy = 0.0;
+
+    for (const auto w : hann)
+        energy += (double) w * w;
+
+    const auto overlap = (double) FFTComponent::overlapFor (n);
+    const auto levelGain = (n / 1024.0) * n / ((1.0 + overlap) * (1.0 + overlap) * energy);
+    const auto sizeFactor = n <= 2048 ? 1.0 : 2.0;
+    const auto expectedDb = std::min (0.0, 20.0 * std::log10 (amplitude * levelGain * sizeFactor));
+
+    const auto peak = maxOf (published (FFTComponent::leftView));
+    EXPECT_LE (peak, expectedDb + 0.05);
+    EXPECT_GE (peak, expectedDb - 0.75);
+}
+
+INSTANTIATE_TEST_SUITE_P (FFTComponent,
+                          SpectrumSineLevel,
+                          ::testing::Values (10, 11, 12, 13),
+                          [] (const ::testing::TestParamInfo<int>& testCase)
+                          { return juce::String ("N" + juce::String (1 << testCase.param)).toStdString(); });
+
 TEST_F (SpectrumAnalysis, SilenceFallsAtTheReleaseRate)
 {
     pushSine (2000.0, 0.5f, 20 * 1536);

@@ -1,4 +1,5 @@
 #include "displays/HorizontalMeter.h"
+#include "displays/DisplayTestHelpers.h"
 #include "displays/MeterColours.h"
 #include "juce/RecordingRenderer.h"
 
@@ -218,6 +219,74 @@ TEST (HorizontalMeter, NotANumberReadsAsTheFloorAndInfinityAsTheLargestFiniteLev
     ASSERT_EQ (bars.size(), 1u);
     EXPECT_NEAR (bars[0].bounds.getHeight(), MeterFixture::height - 4.0f, 0.01f);
 }
+
+//==============================================================================
+// The peak number in a meter as narrow as the editor's (30 pixels): the whole number, narrowed
+// where it is wider than the meter, never cut short to an ellipsis ("-10..." for -100.0).
+
+struct PeakNumberCase
+{
+    const char* name;
+    float readingDb;
+    int meterWidth;
+};
+
+void PrintTo (const PeakNumberCase& c, std::ostream* os) { *os << c.name; }
+
+class HorizontalMeterPeakNumber : public ::testing::TestWithParam<PeakNumberCase>
+{
+};
+
+TEST_P (HorizontalMeterPeakNumber, ShowsTheWholeNumberInsideTheMeter)
+{
+    const auto& c = GetParam();
+    const auto reading = c.readingDb;
+    Gui::HorizontalMeter meter ([reading]
+                                { return reading; },
+                                false,
+                                true,
+                                true);
+    constexpr int height = 223;
+    meter.setSize (c.meterWidth, height);
+
+    // The shown peak is sampled at every fifth paint.
+    for (int paint = 0; paint < 10; ++paint)
+    {
+        RecordedPaint warmUp (c.meterWidth, height);
+        meter.paint (warmUp.g);
+    }
+
+    // Painted with a meter's width of room on either side, so that anything beyond its edges shows.
+    RecordedPaint recorded (3 * c.meterWidth, height);
+    recorded.g.setOrigin ({ c.meterWidth, 0 });
+    meter.paint (recorded.g);
+
+    const auto text = juce::String (meter.getShownPeak(), 1);
+    juce::Array<int> expectedGlyphs;
+    juce::Array<float> offsets;
+    juce::Font (12.0f).getGlyphPositions (text, expectedGlyphs, offsets);
+    std::vector<int> drawnGlyphs;
+
+    for (const auto& glyph : glyphsOf (recorded.renderer))
+        drawnGlyphs.push_back (glyph.glyphNumber);
+
+    EXPECT_EQ (drawnGlyphs, std::vector<int> (expectedGlyphs.begin(), expectedGlyphs.end())) << text;
+
+    auto outside = recorded.image.createCopy();
+    outside.clear ({ c.meterWidth, 0, c.meterWidth, height });
+    EXPECT_EQ (DisplayTest::countPixels (outside, [] (juce::Colour pixel)
+                                         { return pixel.getAlpha() > 0; }),
+               0);
+}
+
+INSTANTIATE_TEST_SUITE_P (HorizontalMeter,
+                          HorizontalMeterPeakNumber,
+                          ::testing::Values (PeakNumberCase { "SilenceInTheEditorsMeter", -100.0f, 30 },
+                                             PeakNumberCase { "QuietInTheEditorsMeter", -87.6f, 30 },
+                                             PeakNumberCase { "HotInTheEditorsMeter", 5.2f, 30 },
+                                             PeakNumberCase { "SilenceInAWideMeter", -100.0f, 60 }),
+                          [] (const ::testing::TestParamInfo<PeakNumberCase>& testCase)
+                          { return std::string (testCase.param.name); });
 
 //==============================================================================
 struct BarCase

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 using LayoutTest::OpenEditor;
@@ -50,7 +52,8 @@ bool isCompactLayout (SorvanePluginAudioProcessorEditor& editor)
 } // namespace
 
 //==================================================================================================
-// Snap zone: sizes within 3 by 2 pixels of the minimum go back to it and take the compact layout.
+// Snap zone: sizes within 3 by 2 pixels of the minimum go back to it and take the compact layout,
+// which the minimum itself has too, however the window came to it.
 
 struct SnapCase
 {
@@ -96,7 +99,7 @@ TEST_P (SnapZoneTest, SizeAndLayoutAfterResize)
 
 INSTANTIATE_TEST_SUITE_P (Sizes,
                           SnapZoneTest,
-                          ::testing::Values (SnapCase { "Exactly760x650", 760, 650, false },
+                          ::testing::Values (SnapCase { "Exactly760x650", 760, 650, true },
                                              SnapCase { "W761H650", 761, 650, true },
                                              SnapCase { "W762H651", 762, 651, true },
                                              SnapCase { "W763H652", 763, 652, true },
@@ -350,8 +353,7 @@ TEST_P (KeyGeometryTest, KnobsSwitchesAndCaptions)
     EXPECT_EQ (editor.feedbackCaption.getBounds(), c.feedbackCaption);
     EXPECT_EQ (editor.approachBox->button.getBounds(), c.approachBox);
     EXPECT_EQ (editor.enableFcBox->button.getBounds(), c.enableFcBox);
-    // A width of 0 stands for the width that the switch took to fit its text when it was made.
-    EXPECT_EQ (editor.bypassBox->button.getBounds().withWidth (c.bypassBox.getWidth() == 0 ? 0 : editor.bypassBox->button.getWidth()), c.bypassBox);
+    EXPECT_EQ (editor.bypassBox->button.getBounds(), c.bypassBox);
 }
 
 TEST_P (KeyGeometryTest, MetersScalesAndReadouts)
@@ -435,10 +437,10 @@ INSTANTIATE_TEST_SUITE_P (
             { 50, 100, 80, 110 },
             { 667, 138, 110, 30 },
             { 155, 530, 100, 100 },
-            // switches (compact; the bypass switch keeps the width that fits its text)
+            // switches (compact)
             { 55, 475, 110, 30 },
             { 625, 475, 110, 30 },
-            { 655, 25, 0, 30 },
+            { 655, 25, 110, 30 },
             // meters, scales and read-outs (compact)
             { 30, 180, 30, 223 },
             { 75, 180, 30, 223 },
@@ -636,6 +638,109 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              FontCase { "W800H900", 800, 900, 800.0f / 760.0f }),
                           [] (const auto& testCase)
                           { return std::string (testCase.param.name); });
+
+//==================================================================================================
+// The layout of a size is the same whatever sizes the window had before: every child's bounds,
+// visibility and (for labels) font, and the fonts of the application's look-and-feel, equal
+// those of an editor freshly opened at that size.
+
+namespace
+{
+/** One line per child, in child order, depth first: where it is in the tree, and how it is laid
+    out. */
+std::vector<std::pair<juce::String, juce::String>> layoutOf (SorvanePluginAudioProcessorEditor& editor)
+{
+    const auto describeFont = [] (const juce::Font& font)
+    {
+        return font.getTypefaceName() + " " + font.getTypefaceStyle() + " " + juce::String (font.getHeight(), 3)
+               + " scale " + juce::String (font.getHorizontalScale(), 3) + " kerning " + juce::String (font.getExtraKerningFactor(), 3);
+    };
+
+    std::vector<std::pair<juce::String, juce::String>> lines;
+
+    std::function<void (juce::Component&, const juce::String&)> visit = [&] (juce::Component& component, const juce::String& path)
+    {
+        auto description = component.getBounds().toString() + (component.isVisible() ? " shown" : " hidden");
+
+        if (auto* label = dynamic_cast<juce::Label*> (&component))
+            description << " font " << describeFont (label->getFont());
+
+        lines.emplace_back (path, description);
+
+        for (int i = 0; i < component.getNumChildComponents(); ++i)
+        {
+            auto* child = component.getChildComponent (i);
+            auto name = child->getName();
+
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                name = "label \"" + label->getText() + "\"";
+            else if (auto* button = dynamic_cast<juce::Button*> (child))
+                name = "button \"" + button->getButtonText() + "\"";
+
+            visit (*child, path + "/" + juce::String (i) + " " + name);
+        }
+    };
+
+    visit (editor, "editor");
+
+    lines.emplace_back ("textButtonFont", describeFont (editor.appLookAndFeel.textButtonFont));
+    lines.emplace_back ("readoutFont", describeFont (editor.appLookAndFeel.readoutFont));
+    lines.emplace_back ("scaleFont", describeFont (editor.appLookAndFeel.scaleFont));
+    return lines;
+}
+} // namespace
+
+struct SizePathCase
+{
+    const char* name;
+    std::vector<juce::Point<int>> sizes; // the size the editor opens at, then each size it is given
+    juce::Point<int> finalSize; // where the last one leaves it (the snap zone goes back to 760 by 650)
+};
+
+void PrintTo (const SizePathCase& c, std::ostream* os) { *os << c.name; }
+
+class SizePathTest : public ::testing::TestWithParam<SizePathCase>
+{
+};
+
+TEST_P (SizePathTest, LayoutEqualsThatOfAnEditorOpenedAtTheFinalSize)
+{
+    const auto& c = GetParam();
+    OpenEditor resizedOne (c.sizes.front().x, c.sizes.front().y);
+
+    for (auto size = std::next (c.sizes.begin()); size != c.sizes.end(); ++size)
+        resizedOne.editor->setSize (size->x, size->y);
+
+    ASSERT_EQ (resizedOne.editor->getBounds().getBottomRight(), c.finalSize);
+
+    OpenEditor freshOne (c.finalSize.x, c.finalSize.y);
+    ASSERT_EQ (freshOne.editor->getBounds().getBottomRight(), c.finalSize);
+
+    const auto resized = layoutOf (*resizedOne.editor);
+    const auto fresh = layoutOf (*freshOne.editor);
+    ASSERT_EQ (resized.size(), fresh.size());
+
+    juce::StringArray differences;
+
+    for (size_t i = 0; i < resized.size(); ++i)
+        if (resized[i] != fresh[i])
+            differences.add (fresh[i].first + ": opened " + fresh[i].second + ", resized " + resized[i].second);
+
+    EXPECT_TRUE (differences.isEmpty()) << differences.size() << " differences:\n"
+                                        << differences.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths,
+    SizePathTest,
+    ::testing::Values (SizePathCase { "From1400x900Via1100x800To760x650", { { 1100, 800 }, { 1400, 900 }, { 1100, 800 }, { 760, 650 } }, { 760, 650 } },
+                       SizePathCase { "From1100x800To760x650", { { 1100, 800 }, { 760, 650 } }, { 760, 650 } },
+                       SizePathCase { "SnapBackFrom930x725", { { 930, 725 }, { 762, 651 } }, { 760, 650 } },
+                       SizePathCase { "From760x650To1100x800", { { 760, 650 }, { 1100, 800 } }, { 1100, 800 } },
+                       SizePathCase { "From760x650Via1400x900To930x725", { { 760, 650 }, { 1400, 900 }, { 930, 725 } }, { 930, 725 } },
+                       SizePathCase { "From930x725Via760x650To1100x800", { { 930, 725 }, { 760, 650 }, { 1100, 800 } }, { 1100, 800 } }),
+    [] (const auto& testCase)
+    { return std::string (testCase.param.name); });
 
 //==================================================================================================
 // Painting: the background colour, the background stretched to the whole editor, the wordmark at

@@ -1,10 +1,14 @@
 // The settings and info panels: the spectrum boxes' handlers, the boxes' items and attachments,
 // the compact bounds of the settings panel, the version line and the links.
 
+#include "displays/DisplayTestHelpers.h"
 #include "editor/EditorTestHelpers.h"
+#include "editor/LayoutTestHelpers.h"
+#include "juce/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -402,4 +406,83 @@ TEST_F (SettingsPanel, InfoLinksOpenHttpsPagesOfOneDomain)
     EXPECT_EQ (editor->aboutLabel.findColour (juce::Label::textColourId), juce::Colours::white.withAlpha (0.65f));
     EXPECT_EQ (editor->productsIntroLabel.getFont().getHeight(), 18.0f);
 }
+//==================================================================================================
+// Every text of the two panels is drawn whole (no letter cut off, no ellipsis) and inside its own
+// box, at the smallest, the middle and the largest size.
+
+struct TextFitCase
+{
+    const char* name;
+    int width, height;
+};
+
+void PrintTo (const TextFitCase& c, std::ostream* os) { *os << c.name; }
+
+class PanelTextsFit : public ::testing::TestWithParam<TextFitCase>
+{
+};
+
+/** The glyphs of a text that get drawn: those of all its characters but spaces and line breaks. */
+std::vector<int> inkedGlyphsOf (const juce::Font& font, const juce::String& text)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    font.getGlyphPositions (text, glyphs, offsets);
+    std::vector<int> inked;
+
+    if (glyphs.size() != text.length())
+        ADD_FAILURE() << "one glyph per character expected for \"" << text << "\"";
+    else
+        for (int i = 0; i < text.length(); ++i)
+            if (! juce::CharacterFunctions::isWhitespace (text[i]))
+                inked.push_back (glyphs[i]);
+
+    return inked;
+}
+
+TEST_P (PanelTextsFit, EveryTextIsDrawnWholeInsideItsBox)
+{
+    const auto& c = GetParam();
+    LayoutTest::OpenEditor open (std::min (c.width, 1100), std::min (c.height, 800));
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+    ASSERT_EQ (editor.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+
+    std::vector<juce::Label*> texts { &editor.presetsLabel, &editor.vectorscopesLabel, &editor.fftLabel, &editor.autoGainLabel, &editor.peakDetectionLabel, &editor.rmsDetectionLabel, &editor.fftSizeLabel, &editor.windowLabel, &editor.averageLabel, &editor.attackLabel, &editor.releaseLabel, &editor.blockSizeLabel, &editor.overlapLabel, &editor.peakSmoothLabel, &editor.rmsSmoothLabel, &editor.gainReleaseLabel, &editor.versionLabel, &editor.noticeLabel, &editor.vstNoticeLabel, &editor.asioNoticeLabel, &editor.aboutLabel, &editor.aboutHeadingLabel, &editor.aboutBullet1Label, &editor.aboutBullet2Label, &editor.aboutBullet3Label, &editor.productsIntroLabel, &editor.productLine1Label, &editor.productLine2Label };
+
+    for (auto* label : texts)
+    {
+        SCOPED_TRACE (label->getText().toStdString());
+        ASSERT_FALSE (label->getText().isEmpty());
+
+        // Painted alone with room on every side, so that whatever is drawn beyond the box shows.
+        const auto w = label->getWidth();
+        const auto h = label->getHeight();
+        RecordedPaint recorded (3 * w, 3 * h);
+        recorded.g.setOrigin ({ w, h });
+        label->getLookAndFeel().drawLabel (recorded.g, *label);
+
+        std::vector<int> drawn;
+
+        for (const auto& shape : recorded.renderer.shapes)
+            if (shape.kind == RecordingRenderer::Kind::glyph)
+                drawn.push_back (shape.glyphNumber);
+
+        EXPECT_EQ (drawn, inkedGlyphsOf (label->getFont(), label->getText()));
+
+        auto outside = recorded.image.createCopy();
+        outside.clear ({ w, h, w, h });
+        EXPECT_EQ (DisplayTest::countPixels (outside, [] (juce::Colour pixel)
+                                             { return pixel.getAlpha() > 0; }),
+                   0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sizes,
+                          PanelTextsFit,
+                          ::testing::Values (TextFitCase { "W760H650", 760, 650 },
+                                             TextFitCase { "W1100H800", 1100, 800 },
+                                             TextFitCase { "W1400H900", 1400, 900 }),
+                          [] (const ::testing::TestParamInfo<TextFitCase>& testCase)
+                          { return std::string (testCase.param.name); });
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Puts a component on the desktop, in a window of its own, for as long as this object lives,
+    and delivers mouse clicks to that window as the window system does: through the window's
+    peer, which finds the component under the mouse and sends it the events. Tests run under a
+    bare virtual X server, without a window manager; X errors that this causes (JUCE names atoms
+    that only a window manager creates) are reported to the failing call instead of ending the
+    process, as JUCE arranges for a standalone application. One window at a time.
+*/
+class DesktopWindow
+{
+public:
+    explicit DesktopWindow (juce::Component& content);
+    ~DesktopWindow();
+
+    /** Presses and releases the left mouse button at a point of the component. Successive clicks
+        are a second apart, so that no two make a double-click. */
+    void clickAt (juce::Point<int> point);
+
+private:
+    juce::Component& component;
+    juce::int64 timeMs = juce::Time::currentTimeMillis();
+
+    JUCE_DECLARE_NON_COPYABLE (DesktopWindow)
+};
