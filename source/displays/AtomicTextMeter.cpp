@@ -1,5 +1,5 @@
 #include "displays/AtomicTextMeter.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 
 #include "displays/MeterColours.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -33,7 +33,11 @@ AtomicTextMeter::~AtomicTextMeter()
 
 void AtomicTextMeter::timerCallback()
 {
-    RepaintPacer::repaintPaced (*this);
+    // Repainted only when the text or its colour would change.
+    const auto reading = valueSource();
+
+    if (textFor (reading) != shownText || (reading >= 0.0f) != shownHot)
+        RepaintPacer::repaintPaced (*this);
 }
 
 juce::String AtomicTextMeter::textFor (float valueDb)
@@ -57,6 +61,8 @@ void AtomicTextMeter::paint (juce::Graphics& g)
     g.setColour (value >= 0.0f ? MeterColours::readoutTextHot : MeterColours::readoutTextNormal);
     // A number too wide for the box is narrowed rather than cut short: "-100" in a large font
     // must not read as "-1...". Only past the narrowest scale does it end with an ellipsis.
-    g.drawFittedText (textFor (value), getLocalBounds(), juce::Justification::centredBottom, 1, narrowestTextScale);
+    shownText = textFor (value);
+    shownHot = value >= 0.0f;
+    g.drawFittedText (shownText, getLocalBounds(), juce::Justification::centredBottom, 1, narrowestTextScale);
 }
 } // namespace Gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/FrameClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,7 +17,7 @@ namespace Gui
     only; the value function may read values that another thread writes, as long as each read is
     whole.
 */
-class AtomicTextMeter : public juce::Component, public juce::Timer
+class AtomicTextMeter : public juce::Component, public FrameTimer
 {
 public:
     /** Starts at -100 dB and starts the repaint timer.
@@ -37,12 +39,16 @@ public:
     /** The repaint interval: about twelve read-outs per second. */
     static constexpr int refreshIntervalMs = 83;
 
-    /** Repaints the whole component. */
+    /** Repaints the read-out when its text or colour would change. */
     void timerCallback() override;
 
 private:
     std::function<float()> valueSource;
     float value = -100.0f;
+
+    /** What the last paint drew. */
+    juce::String shownText;
+    bool shownHot = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AtomicTextMeter)
 };

@@ -1,5 +1,5 @@
 #include "displays/BalanceStrips.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 
 #include "displays/DisplayColours.h"
 
@@ -58,12 +58,14 @@ StereoBalanceComponent::~StereoBalanceComponent()
 
 void StereoBalanceComponent::paint (juce::Graphics& g)
 {
+    paintedValue = value;
     BalanceStrip::paint (g, static_cast<float> (getWidth()), value, fullWidth);
 }
 
 void StereoBalanceComponent::timerCallback()
 {
-    RepaintPacer::repaintPaced (*this);
+    if (value != paintedValue)
+        RepaintPacer::repaintPaced (*this);
 }
 
 PolarLevelBalance::~PolarLevelBalance()
@@ -73,12 +75,14 @@ PolarLevelBalance::~PolarLevelBalance()
 
 void PolarLevelBalance::paint (juce::Graphics& g)
 {
+    paintedValue = value;
     BalanceStrip::paint (g, static_cast<float> (getWidth()), value, polarScopeWidth);
 }
 
 void PolarLevelBalance::timerCallback()
 {
-    RepaintPacer::repaintPaced (*this);
+    if (value != paintedValue)
+        RepaintPacer::repaintPaced (*this);
 }
 
 PolarSampleBalance::~PolarSampleBalance()
@@ -88,6 +92,7 @@ PolarSampleBalance::~PolarSampleBalance()
 
 void PolarSampleBalance::paint (juce::Graphics& g)
 {
+    paintedValue = value;
     BalanceStrip::paint (g, static_cast<float> (getWidth()), value, polarScopeWidth);
 }
 
@@ -97,7 +102,7 @@ void PolarSampleBalance::timerCallback()
     if (! isVisible())
         return;
 
-    if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumRepaintInterval)
+    if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumRepaintInterval || value == paintedValue)
         return;
 
     RepaintPacer::repaintPaced (*this);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "displays/FrameClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
 
 /** A source of the current time in milliseconds (juce::Time::currentTimeMillis unless a test
     puts in its own clock). */
@@ -27,7 +30,7 @@ void paint (juce::Graphics&, float width, float value, float scaleFraction);
 
 /** Balance strip of the Lissajous frame: the scale over the full width; repaints on its own
     timer (the frame starts it at 33 ms). The frame writes `value`. */
-class StereoBalanceComponent : public juce::Component, public juce::Timer
+class StereoBalanceComponent : public juce::Component, public FrameTimer
 {
 public:
     StereoBalanceComponent() = default;
@@ -38,13 +41,16 @@ public:
 
     float value = 0.0f;
 
+    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    float paintedValue = std::numeric_limits<float>::quiet_NaN();
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoBalanceComponent)
 };
 
 /** Balance strip of the polar level frame: the scale over 90 % of the width; repaints on its own
     timer (33 ms). */
-class PolarLevelBalance : public juce::Component, public juce::Timer
+class PolarLevelBalance : public juce::Component, public FrameTimer
 {
 public:
     PolarLevelBalance() = default;
@@ -55,13 +61,16 @@ public:
 
     float value = 0.0f;
 
+    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    float paintedValue = std::numeric_limits<float>::quiet_NaN();
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelBalance)
 };
 
 /** Balance strip of the polar sample frame: draws as PolarLevelBalance; its timer (16 ms)
     repaints at most once per 16 ms and only while the strip's own visible flag is set. */
-class PolarSampleBalance : public juce::Component, public juce::Timer
+class PolarSampleBalance : public juce::Component, public FrameTimer
 {
 public:
     PolarSampleBalance() = default;
@@ -71,6 +80,9 @@ public:
     void timerCallback() override;
 
     float value = 0.0f;
+
+    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    float paintedValue = std::numeric_limits<float>::quiet_NaN();
 
     /** Time of the last repaint, in milliseconds of `clock`. */
     juce::int64 lastRepaintMs = 0;

@@ -1,8 +1,18 @@
 #include "displays/DisplayFrames.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 
 namespace
 {
+
+/** Gives the polarity line a new value, and repaints it when the value changed. */
+void showCorrelation (PolarityLine& line, float correlation)
+{
+    if (correlation == line.value)
+        return;
+
+    line.value = correlation;
+    RepaintPacer::repaintPaced (line);
+}
 constexpr int polarityLineWidth = 40;
 constexpr int polarityLineGap = 10;
 constexpr int stripGap = 10;
@@ -111,8 +121,7 @@ void VectorscopeContainer::resized()
 
 void VectorscopeContainer::timerCallback()
 {
-    polarityLine.value = scope.correlation.load();
-    RepaintPacer::repaintPaced (polarityLine);
+    showCorrelation (polarityLine, scope.correlation.load());
 
     // The strip repaints itself on its own timer.
     const auto target = DisplayFrame::balanceTarget (scope.levelLeft.load(), scope.levelRight.load());
@@ -145,8 +154,7 @@ void PolarSampleContainer::timerCallback()
     if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumUpdateInterval)
         return;
 
-    polarityLine.value = scope.correlation.load();
-    RepaintPacer::repaintPaced (polarityLine);
+    showCorrelation (polarityLine, scope.correlation.load());
 
     const auto target = DisplayFrame::balanceTarget (scope.levelLeft.load(), scope.levelRight.load());
     balanceStrip.value = DisplayFrame::smoothBalance (balanceStrip.value, target);
@@ -173,8 +181,7 @@ void PolarLevelContainer::resized()
 
 void PolarLevelContainer::timerCallback()
 {
-    polarityLine.value = scope.correlation.load();
-    RepaintPacer::repaintPaced (polarityLine);
+    showCorrelation (polarityLine, scope.correlation.load());
 
     // The scope keeps its levels within -60..+6 dB; an inactive scope counts as silence.
     auto left = 0.0f;

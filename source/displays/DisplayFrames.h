@@ -1,6 +1,7 @@
 #pragma once
 
 #include "displays/BalanceStrips.h"
+#include "displays/FrameClock.h"
 #include "displays/PolarLevelComponent.h"
 #include "displays/PolarSampleComponent.h"
 #include "displays/PolarityLines.h"
@@ -37,7 +38,7 @@ float smoothBalance (float value, float target) noexcept;
 } // namespace DisplayFrame
 
 /** Frame of the Lissajous vectorscope ("Lissajous"); updates every 33 ms, hidden or not. */
-class VectorscopeContainer : public juce::Component, public juce::Timer
+class VectorscopeContainer : public juce::Component, public FrameTimer
 {
 public:
     static constexpr int timerIntervalMs = 33;
@@ -64,7 +65,7 @@ private:
 
 /** Frame of the polar sample scope ("Polar Sample"); its 16 ms timer updates at most once per
     16 ms and only while the frame's own visible flag is set. */
-class PolarSampleContainer : public juce::Component, public juce::Timer
+class PolarSampleContainer : public juce::Component, public FrameTimer
 {
 public:
     static constexpr int timerIntervalMs = 16;
@@ -97,7 +98,7 @@ private:
 
 /** Frame of the polar level scope ("Polar Level"); updates every 33 ms, hidden or not. An
     inactive scope counts as silent in both channels. */
-class PolarLevelContainer : public juce::Component, public juce::Timer
+class PolarLevelContainer : public juce::Component, public FrameTimer
 {
 public:
     static constexpr int timerIntervalMs = 33;

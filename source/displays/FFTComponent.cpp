@@ -1,5 +1,5 @@
 #include "displays/FFTComponent.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 
 #include "displays/DisplayColours.h"
 #include "displays/SpectrumMath.h"

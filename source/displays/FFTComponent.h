@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FrameClock.h"
 #include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "editor/AppDesMenuLookAndFeel.h"
@@ -31,7 +32,7 @@
     never holds up the audio thread. The coefficients and the sample rate are atomics, each read
     once per hop.
 */
-class FFTComponent : public juce::Component, public juce::Timer, public juce::Button::Listener, public juce::AudioProcessorValueTreeState::Listener
+class FFTComponent : public juce::Component, public FrameTimer, public juce::Button::Listener, public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     static constexpr int numViews = 5;

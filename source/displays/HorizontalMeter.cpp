@@ -1,5 +1,5 @@
 #include "displays/HorizontalMeter.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 
 #include "displays/MeterColours.h"
 
@@ -64,7 +64,61 @@ HorizontalMeter::~HorizontalMeter()
 
 void HorizontalMeter::timerCallback()
 {
-    RepaintPacer::repaintPaced (*this);
+    // The frame's step happens here, and the paint that follows draws it. Only the rows that
+    // change are repainted: those between the bar's old and new top, with the rounded corners
+    // below them, and the number when it changes.
+    const auto oldLevel = level;
+    const auto oldShownPeak = shownPeak;
+
+    advance();
+    steppedSincePaint = true;
+
+    const auto area = changedArea (oldLevel, oldShownPeak);
+
+    if (! area.isEmpty())
+        RepaintPacer::repaintPaced (*this, area);
+}
+
+juce::Rectangle<int> HorizontalMeter::changedArea (float oldLevel, float oldShownPeak) const
+{
+    juce::Rectangle<int> area;
+
+    if (! barHidden && level != oldLevel)
+    {
+        const auto fullHeight = static_cast<float> (juce::jmax (0, getHeight() - 4));
+        const auto oldTop = fullHeight + margin - barHeightFor (getHeight(), oldLevel);
+        const auto newTop = fullHeight + margin - barHeightFor (getHeight(), level);
+        const auto first = static_cast<int> (std::floor (std::min (oldTop, newTop))) - 1;
+        const auto last = static_cast<int> (std::ceil (std::max (oldTop, newTop) + cornerSize)) + 1;
+        area = { 0, first, getWidth(), last - first + 1 };
+    }
+
+    if (showPeakText && shownPeak != oldShownPeak)
+    {
+        // The number sits on the bottom edge, raised by a few pixels.
+        const auto textHeight = static_cast<int> (std::ceil (peakFontHeight)) + 2 * peakTextRaise;
+        const juce::Rectangle<int> text (0, getHeight() - textHeight, getWidth(), textHeight);
+        area = area.isEmpty() ? text : area.getUnion (text);
+    }
+
+    return area.getIntersection (getLocalBounds());
+}
+
+void HorizontalMeter::advance()
+{
+    const auto reading = sanitise (valueSource());
+
+    // Fast attack while rising, slower release while falling.
+    level = stepTowards (level, reading, reading > level ? attackCoeff : releaseCoeff);
+
+    // The peak follows the level up at once and decays towards it.
+    peak = level > peak ? level : stepTowards (peak, level, peakReleaseCoeff);
+
+    if (++paintCount >= paintsPerPeakSample)
+    {
+        paintCount = 0;
+        shownPeak = peak;
+    }
 }
 
 float HorizontalMeter::stepTowards (float current, float target, double coefficient) noexcept
@@ -86,19 +140,11 @@ float HorizontalMeter::barHeightFor (int componentHeight, float levelDb) noexcep
 
 void HorizontalMeter::paint (juce::Graphics& g)
 {
-    const auto reading = sanitise (valueSource());
+    // One step per frame: taken by the frame timer when it runs, else by the paint.
+    if (! steppedSincePaint)
+        advance();
 
-    // Fast attack while rising, slower release while falling; one step per paint.
-    level = stepTowards (level, reading, reading > level ? attackCoeff : releaseCoeff);
-
-    // The peak follows the level up at once and decays towards it.
-    peak = level > peak ? level : stepTowards (peak, level, peakReleaseCoeff);
-
-    if (++paintCount >= paintsPerPeakSample)
-    {
-        paintCount = 0;
-        shownPeak = peak;
-    }
+    steppedSincePaint = false;
 
     const auto width = static_cast<float> (juce::jmax (0, getWidth() - 4));
     const auto fullHeight = static_cast<float> (juce::jmax (0, getHeight() - 4));

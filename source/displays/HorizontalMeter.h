@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/FrameClock.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,17 +10,19 @@ namespace Gui
 {
 /** A level bar that grows upwards, polled from a value function.
 
-    A 16 ms timer repaints the meter; every paint reads the value function once and advances the
+    Once per frame (a 16 ms frame timer) the meter reads the value function once and advances the
     smoothing by one step: a fast attack (0.005 s) while the value rises, a slower release (0.2 s)
     while it falls, and a peak that follows the smoothed level up at once and decays with 0.38 s.
-    Every fifth paint the peak is sampled into the number that the meter can show instead of, or
-    as well as, the bar.
+    Every fifth step the peak is sampled into the number that the meter can show instead of, or
+    as well as, the bar. The timer repaints only the rows that the step changed; a paint that no
+    timer step came before (the timer stopped, or a repaint of the whole window) takes the step
+    itself.
 
     The bar spans -100 dB (6 pixels high) to +6 dB (the full height less a 2-pixel margin at top
     and bottom). Message thread only; the value function may read values that another thread
     writes, as long as each read is whole.
 */
-class HorizontalMeter : public juce::Component, public juce::Timer
+class HorizontalMeter : public juce::Component, public FrameTimer
 {
 public:
     /** Starts at the floor and starts the repaint timer.
@@ -61,10 +65,16 @@ public:
     /** The peak number is sampled once per this many paints. */
     static constexpr int paintsPerPeakSample = 5;
 
-    /** Repaints the whole component. */
+    /** Takes the frame's step and repaints what it changed. */
     void timerCallback() override;
 
 private:
+    /** One step of the smoothing, from one reading of the value function. */
+    void advance();
+
+    /** The rows that a step from these values to the present ones changes (empty if none). */
+    juce::Rectangle<int> changedArea (float oldLevel, float oldShownPeak) const;
+
     /** Both gradients run from the bottom edge (quiet colour) to the top edge (loud colour). */
     void rebuildGradients();
 
@@ -79,6 +89,7 @@ private:
     float peak = floorDb;
     float shownPeak = floorDb;
     int paintCount = 0;
+    bool steppedSincePaint = false;
 
     const double attackCoeff;
     const double releaseCoeff;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FrameClock.h"
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
@@ -24,7 +25,7 @@
     (timer) and to clear (setActive). The peak arrays belong to the message thread alone. The
     values the frame reads and the RMS-scaling flag are atomics.
 */
-class PolarLevelComponent : public juce::Component, public juce::Timer
+class PolarLevelComponent : public juce::Component, public FrameTimer
 {
 public:
     static constexpr int pointCount = 512;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FrameClock.h"
 #include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
@@ -30,7 +31,7 @@
     count at which it was written; the age is the difference (saturated at the largest int, where
     per-point counters would wrap after days of running).
 */
-class PolarSampleComponent : public juce::Component, public juce::Timer, public juce::Button::Listener
+class PolarSampleComponent : public juce::Component, public FrameTimer, public juce::Button::Listener
 {
 public:
     static constexpr int pointCount = 2048;

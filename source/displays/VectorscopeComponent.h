@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FrameClock.h"
 #include "displays/PixelCanvas.h"
 #include "displays/ScopeSignal.h"
 
@@ -19,7 +20,7 @@
     clearing, which first withdraws `active` and waits out a push in progress (a fraction of a
     microsecond) so that it never overlaps one. pushSample never waits.
 */
-class VectorscopeComponent : public juce::Component, private juce::Timer
+class VectorscopeComponent : public juce::Component, private FrameTimer
 {
 public:
     static constexpr int pointCount = 2048;

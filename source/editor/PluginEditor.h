@@ -3,7 +3,7 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/DisplayFrames.h"
 #include "displays/FFTComponent.h"
-#include "displays/FramePacer.h"
+#include "displays/FrameClock.h"
 #include "displays/HMeterValues.h"
 #include "displays/HorizontalMeter.h"
 #include "editor/AppDesLookAndFeel.h"
@@ -68,7 +68,7 @@ public:
     void buttonClicked (juce::Button*) override;
 
     /** The displays' periodic repaints go into the editor's paced frames (FramePacer). */
-    void requestRepaint (juce::Component& component) override;
+    void requestRepaint (juce::Component& component, juce::Rectangle<int> area) override;
 
     //==============================================================================================
     // Layouts (PluginEditorLayout.cpp).

@@ -577,9 +577,9 @@ void SorvanePluginAudioProcessorEditor::lookAndFeelChanged()
     setOpaque (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).isOpaque());
 }
 
-void SorvanePluginAudioProcessorEditor::requestRepaint (juce::Component& component)
+void SorvanePluginAudioProcessorEditor::requestRepaint (juce::Component& component, juce::Rectangle<int> area)
 {
-    framePacer.request (component);
+    framePacer.request (component, area);
 }
 
 //==================================================================================================
