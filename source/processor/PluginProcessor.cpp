@@ -483,9 +483,11 @@ void SorvanePluginAudioProcessor::setSpectrumAnalyser (FFTComponent* analyser)
 {
     spectrumAnalyser.set (analyser);
 
-    if (analyser == nullptr)
-        spectrumSwitchOffPending.store (false);
-    else
+    // A switch-off asked for while the analyser replaced was fed is not for this one: no block
+    // that could still ask for it is running now.
+    spectrumSwitchOffPending.store (false);
+
+    if (analyser != nullptr)
         analyser->setSampleRate (getSampleRate());
 
     updateSwitchOffPolling();

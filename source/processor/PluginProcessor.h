@@ -104,8 +104,10 @@ public:
 
     /** A block without channels switches the polar level scope and the spectrum analyser off.
         Their timers and painting belong to the message thread, so the audio thread only notes such
-        a block; this carries the switch-off out, on whichever displays are registered at that
-        moment. A timer of the processor, running while any display is registered, calls it. */
+        a block, for each of the two displays that is registered while the block is processed;
+        this carries the switch-off out. Registering or detaching a display drops what was noted
+        for the one it replaces. A timer of the processor, running while any display is
+        registered, calls it. */
     void handlePendingDisplaySwitchOff();
 
     //==============================================================================================
