@@ -119,14 +119,33 @@ bool hasRepeatedProperty (const juce::ValueTree& tree)
     return false;
 }
 
-/** Gives every child of the state a numeric value: the text is read here
-    (ParameterText::readDecimal), and a value that is not a finite number within the float range
-    removes the child, so that its parameter keeps its current value instead of becoming NaN or
-    infinite. The tree then applies plain numbers and never reads the text itself. Every child
-    counts, not only PARAM elements: the tree connects a parameter to any child with its ID. */
-void sanitiseValues (juce::ValueTree& state)
+/** True when the text's leading number is written with digits, not as "nan" or "inf": a number
+    written with digits that reads as infinite only lies beyond the range of a double. */
+bool isWrittenWithDigits (const juce::String& text)
 {
+    auto p = text.trimStart().getCharPointer();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    return p.isDigit() || *p == '.';
+}
+
+/** Gives every child of the state a plain number as its value, read here
+    (ParameterText::readDecimal), so that the tree never reads the text itself. Every child counts,
+    not only PARAM elements: the tree connects a parameter to any child with its ID.
+
+    - A number beyond the float range (1e39, or a long run of digits) becomes the largest float of
+      its sign, which the parameter's range snaps to its end or start, as any value outside it.
+    - A value that is no number ("nan", "inf") leaves the parameter at the value it has: the child
+      goes, and if no other child names the parameter, a child with the parameter's current value
+      takes its place (without one, the tree would create one and apply the default value). */
+void sanitiseValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id");
     static const juce::Identifier valueProperty ("value");
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    juce::StringArray idsWithoutNumber;
 
     for (auto i = state.getNumChildren(); --i >= 0;)
     {
@@ -137,11 +156,26 @@ void sanitiseValues (juce::ValueTree& state)
 
         const auto& stored = child.getProperty (valueProperty);
         const auto value = stored.isString() ? ParameterText::readDecimal (stored.toString()) : static_cast<double> (stored);
+        const auto isNumber = std::isfinite (value) || (std::isinf (value) && stored.isString() && isWrittenWithDigits (stored.toString()));
 
-        if (std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max()))
-            child.setProperty (valueProperty, value, nullptr);
+        if (isNumber)
+        {
+            child.setProperty (valueProperty, std::clamp (value, -largest, largest), nullptr);
+        }
         else
+        {
+            idsWithoutNumber.add (child.getProperty (idProperty).toString());
             state.removeChild (i, nullptr);
+        }
+    }
+
+    for (const auto& id : idsWithoutNumber)
+    {
+        if (state.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        if (const auto* current = parameters.getRawParameterValue (id))
+            state.appendChild (juce::ValueTree ("PARAM", { { idProperty, id }, { valueProperty, static_cast<double> (current->load()) } }), nullptr);
     }
 }
 
@@ -620,7 +654,7 @@ void SorvanePluginAudioProcessor::setStateInformation (const void* data, int siz
     if (hasRepeatedProperty (newState))
         return;
 
-    sanitiseValues (newState);
+    sanitiseValues (newState, parameterTree);
 
     // The tree applies every stored value that differs from the current one, snapped to the
     // parameter's range; those changes reach the engine through the parameter listener.
