@@ -174,7 +174,14 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "ValidUtf8IsApplied", [] { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); }, 1234.0f, 3.0f },
         BlobCase { "ProcessingInstructionBeforeText", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); }, 700.0f, 0.0f },
         BlobCase { "DeeplyNested", [] { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); }, 700.0f, 0.0f },
-        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f }),
+        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f },
+        // Flat markup is no nesting, however many '<' it holds.
+        BlobCase { "ManyFlatElementsAreApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString (R"(<PARAM id="spare" value="1.0"/>)", 1100) + "</SorvanePlugin>")); }, 1234.0f, 3.0f },
+        BlobCase { "CommentHoldingMarkupIsApplied", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<!-- " + juce::String::repeatedString ("<a>", 1100) + " --><PARAM id=\"input\"")); }, 1234.0f, 3.0f },
+        BlobCase { "AnglesInAValueAreApplied", [] { return withRawNote (juce::String::repeatedString ("<a>", 1100).toStdString()); }, 1234.0f, 3.0f },
+        // Nesting the parser reads where no element is written.
+        BlobCase { "DeepNestingInAnEntityName", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "&" + juce::String::repeatedString ("<a>", 200000) + ";</SorvanePlugin>")); }, 700.0f, 0.0f },
+        BlobCase { "DeepNestingAfterAnUnquotedValue", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "<b v=1>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>")); }, 700.0f, 0.0f }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 // clang-format on
 
@@ -250,4 +257,43 @@ TEST (ProcessorState, AnElementThatNamesNoNumberGivesWayToAnotherForTheSameParam
     }
 }
 
+//==================================================================================================
+// The size of the text: a state far larger than any saved one is refused before parsing, and
+// a large one under the bound is applied whole.
+
+/** The well-formed state padded with spaces inside the root to exactly `bytes` of text. */
+juce::MemoryBlock paddedState (size_t bytes)
+{
+    auto text = goodXml.toStdString();
+    const auto end = text.rfind ("</SorvanePlugin>");
+    text.insert (end, bytes - text.size(), ' ');
+    return xmlBlobFromBytes (text);
+}
+
+TEST (ProcessorState, TextBeyondOneMebibyteIsRefused)
+{
+    const auto processor = makeProcessor();
+    restoreState (*processor, paddedState (1048577));
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 700.0f);
+
+    restoreState (*processor, paddedState (1048576));
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 1234.0f);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), 3.0f);
+}
+
+TEST (ProcessorState, ThousandsOfElementsUnderTheBoundAreApplied)
+{
+    juce::String spare;
+
+    for (int i = 0; i < 20000; ++i)
+        spare << R"(<PARAM id="spare)" << i << R"(" value="1.0"/>)";
+
+    const auto blob = xmlBlob (goodXml.replace ("</SorvanePlugin>", spare + "</SorvanePlugin>"));
+    ASSERT_LT (blob.getSize(), 1048576u);
+
+    const auto processor = makeProcessor();
+    restoreState (*processor, blob);
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 1234.0f);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), 3.0f);
+}
 } // namespace
