@@ -107,14 +107,19 @@ namespace
                 step = readContent();
 
             if (step == Step::unsure)
-                countTheRestAsNesting();
+                assumeTheWorstOfTheRest();
         }
 
-        /** From here on every '<' may open a level, and so may the element being read. */
-        void countTheRestAsNesting() noexcept
+        /** From here on every '<' may open a level, and so may the element being read; and any
+            hexadecimal character reference may be the one that runs into the end of the text
+            (or of an entity name read as markup). */
+        void assumeTheWorstOfTheRest() noexcept
         {
-            const auto rest = whole.substr (std::min (pos, whole.size()));
-            reach (depth + 1 + static_cast<size_t> (std::count (rest.begin(), rest.end(), '<')));
+            const auto remaining = whole.substr (std::min (pos, whole.size()));
+            reach (depth + 1 + static_cast<size_t> (std::count (remaining.begin(), remaining.end(), '<')));
+
+            if (remaining.find ("&#x") != std::string_view::npos || remaining.find ("&#X") != std::string_view::npos)
+                pastTheEnd = true;
         }
 
         void reach (size_t levels) noexcept { deepest = std::max (deepest, levels); }
@@ -285,8 +290,13 @@ namespace
 
             const auto semicolon = text.find (';', pos);
 
+            // Out of data: in a quoted value the parser reads no further, in text it reads on to
+            // the next markup and stops there.
             if (semicolon == std::string_view::npos)
-                return Step::stop;
+            {
+                outOfData = true;
+                return inContents ? Step::carryOn : Step::stop;
+            }
 
             const auto name = text.substr (pos, semicolon - pos);
 
@@ -384,6 +394,9 @@ namespace
             if (startsWith ("<!--"))
                 return skipPast (pos + 4, "-->");
 
+            if (outOfData)
+                return Step::stop;
+
             if (startsWith ("<?"))
                 return skipPast (pos + 2, "?>");
 
@@ -410,6 +423,7 @@ namespace
         size_t depth = 0;
         size_t deepest = 0;
         bool pastTheEnd = false;
+        bool outOfData = false;
     };
 } // namespace
 

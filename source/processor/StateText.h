@@ -46,7 +46,8 @@ struct Reading
     element, or where the text runs out). Where the parser would go its own way on malformed
     markup (a '<' without a tag name, an attribute without a quoted value, a character beyond
     ASCII inside a tag), the rest of the text counts as if each of its '<' opened one more level,
-    which no reading of it can exceed. Stops early once the depth passes the limit. */
+    which no reading of it can exceed, and any hexadecimal character reference in it as one that
+    runs into the end. Stops early once the depth passes the limit. */
 Reading read (std::string_view text, std::size_t depthLimit = maxElementDepth);
 
 /** True when the text is safe to hand to JUCE's parser: no longer than maxTextBytes, well-formed

@@ -319,6 +319,8 @@ INSTANTIATE_TEST_SUITE_P (
         SafetyCase { "HexReferenceRunningIntoTheEnd", "<r>&#x3c", false },
         SafetyCase { "HexReferenceRunningIntoTheEndOfAValue", "<r><p v=\"&#x", false },
         SafetyCase { "HexReferenceRunningIntoTheEndOfAnEntityName", "<r>&<p v=\"&#x12;</r>", false },
+        SafetyCase { "HexReferenceAfterAReferenceWithoutSemicolon", "<r>&amp &#x", false },
+        SafetyCase { "HexReferenceAfterMarkupTheScanCannotFollow", "<r>< a>x&#x", false },
         SafetyCase { "HexReferenceCutByAnotherCharacter", "<r>&#x3c<p/>", true },
         SafetyCase { "DecimalReferenceRunningIntoTheEnd", "<r>&#6", true }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
