@@ -128,10 +128,12 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
       peakButton ("PEAK"),
       rmsButton ("RMS")
 {
-    // Images, then the opening timer.
-    brightBackground = brightenedCopy (juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize),
+    // Images, then the opening timer. They are decoded here rather than through
+    // juce::ImageCache, whose purge timer would keep running for seconds after the editor has
+    // gone: a plug-in host may unload the plug-in meanwhile, off the message thread.
+    brightBackground = brightenedCopy (juce::ImageFileFormat::loadFrom (BinaryData::background_png, BinaryData::background_pngSize),
                                        backgroundBrightness);
-    brightWordmark = brightenedCopy (juce::ImageCache::getFromMemory (BinaryData::wordmark_png, BinaryData::wordmark_pngSize),
+    brightWordmark = brightenedCopy (juce::ImageFileFormat::loadFrom (BinaryData::wordmark_png, BinaryData::wordmark_pngSize),
                                      wordmarkBrightness);
     lookAndFeelChanged();
     openingStartMs = nowMs();

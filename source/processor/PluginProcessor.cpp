@@ -4,6 +4,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/ParameterTable.h"
 #include "processor/ParameterText.h"
+#include "processor/StateText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,52 +21,8 @@ namespace
 /** Size of JUCE's XML state blob header: the magic "VC2!" and the text length, 32 bits each. */
 constexpr int xmlStateHeaderBytes = 8;
 
-/** Most markup openings ('<') a state's XML text may hold. JUCE's parser recurses once per
-    nested element, and every level needs its own '<', so this bounds the nesting and with it the
-    stack the parser needs (about 300 bytes per level in a release build). A state this processor
-    writes holds 40. */
-constexpr size_t maxMarkupOpenings = 1024;
-
-/** True when the bytes are well-formed UTF-8 (a zero byte counts as a character). JUCE's string
-    and XML code step over a multi-byte sequence by its lead byte alone, so a truncated or
-    malformed sequence would make them read past the end of the text. */
-bool isWellFormedUtf8 (std::string_view text) noexcept
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const auto lead = static_cast<unsigned char> (text[i]);
-        size_t extra = 0;
-
-        if (lead < 0x80)
-            extra = 0;
-        else if (lead >= 0xc2 && lead <= 0xdf)
-            extra = 1;
-        else if (lead >= 0xe0 && lead <= 0xef)
-            extra = 2;
-        else if (lead >= 0xf0 && lead <= 0xf4)
-            extra = 3;
-        else
-            return false;
-
-        if (extra > text.size() - i - 1)
-            return false;
-
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char> (text[i + k]) & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
-    }
-
-    return true;
-}
-
-/** True when the XML text of a state blob is safe to hand to JUCE's parser: well-formed UTF-8
-    (see above), without a document type or entity declaration (entities expand recursively, so a
-    self-referencing one never ends and overflows the stack), without processing instructions
-    other than the XML declaration, and with no more markup than any state holds (elements nested
-    deep enough overflow the stack too). The processor never writes anything else, so a blob that
-    fails is not one of its states. */
+/** True when the XML text of a state blob is safe to hand to JUCE's parser (StateText). The
+    processor never writes anything else, so a blob that fails is not one of its states. */
 bool isSafeToParse (const void* data, int sizeInBytes)
 {
     if (sizeInBytes <= xmlStateHeaderBytes)
@@ -79,19 +36,7 @@ bool isSafeToParse (const void* data, int sizeInBytes)
 
     // The same span of text that AudioProcessor::getXmlFromBinary parses.
     const std::string_view text (bytes + xmlStateHeaderBytes, static_cast<size_t> (juce::jmin (sizeInBytes - xmlStateHeaderBytes, declaredLength)));
-
-    if (! isWellFormedUtf8 (text))
-        return false;
-
-    if (text.find ("<!DOCTYPE") != std::string_view::npos || text.find ("<!ENTITY") != std::string_view::npos)
-        return false;
-
-    // The parser loops for ever on a processing instruction followed by text inside an element;
-    // the only one a state holds is the XML declaration it starts with.
-    if (text.find ("<?", text.starts_with ("<?xml") ? 2 : 0) != std::string_view::npos)
-        return false;
-
-    return static_cast<size_t> (std::count (text.begin(), text.end(), '<')) <= maxMarkupOpenings;
+    return StateText::isSafeToParse (text);
 }
 
 /** True when some element of the tree names a property twice (as XML attributes, possibly one of
@@ -119,14 +64,33 @@ bool hasRepeatedProperty (const juce::ValueTree& tree)
     return false;
 }
 
-/** Gives every child of the state a numeric value: the text is read here
-    (ParameterText::readDecimal), and a value that is not a finite number within the float range
-    removes the child, so that its parameter keeps its current value instead of becoming NaN or
-    infinite. The tree then applies plain numbers and never reads the text itself. Every child
-    counts, not only PARAM elements: the tree connects a parameter to any child with its ID. */
-void sanitiseValues (juce::ValueTree& state)
+/** True when the text's leading number is written with digits, not as "nan" or "inf": a number
+    written with digits that reads as infinite only lies beyond the range of a double. */
+bool isWrittenWithDigits (const juce::String& text)
 {
+    auto p = text.trimStart().getCharPointer();
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    return p.isDigit() || *p == '.';
+}
+
+/** Gives every child of the state a plain number as its value, read here
+    (ParameterText::readDecimal), so that the tree never reads the text itself. Every child counts,
+    not only PARAM elements: the tree connects a parameter to any child with its ID.
+
+    - A number beyond the float range (1e39, or a long run of digits) becomes the largest float of
+      its sign, which the parameter's range snaps to its end or start, as any value outside it.
+    - A value that is no number ("nan", "inf") leaves the parameter at the value it has: the child
+      goes, and if no other child names the parameter, a child with the parameter's current value
+      takes its place (without one, the tree would create one and apply the default value). */
+void sanitiseValues (juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier idProperty ("id");
     static const juce::Identifier valueProperty ("value");
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+    juce::StringArray idsWithoutNumber;
 
     for (auto i = state.getNumChildren(); --i >= 0;)
     {
@@ -137,11 +101,26 @@ void sanitiseValues (juce::ValueTree& state)
 
         const auto& stored = child.getProperty (valueProperty);
         const auto value = stored.isString() ? ParameterText::readDecimal (stored.toString()) : static_cast<double> (stored);
+        const auto isNumber = std::isfinite (value) || (std::isinf (value) && stored.isString() && isWrittenWithDigits (stored.toString()));
 
-        if (std::isfinite (value) && std::abs (value) <= static_cast<double> (std::numeric_limits<float>::max()))
-            child.setProperty (valueProperty, value, nullptr);
+        if (isNumber)
+        {
+            child.setProperty (valueProperty, std::clamp (value, -largest, largest), nullptr);
+        }
         else
+        {
+            idsWithoutNumber.add (child.getProperty (idProperty).toString());
             state.removeChild (i, nullptr);
+        }
+    }
+
+    for (const auto& id : idsWithoutNumber)
+    {
+        if (state.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        if (const auto* current = parameters.getRawParameterValue (id))
+            state.appendChild (juce::ValueTree ("PARAM", { { idProperty, id }, { valueProperty, static_cast<double> (current->load()) } }), nullptr);
     }
 }
 
@@ -483,9 +462,11 @@ void SorvanePluginAudioProcessor::setSpectrumAnalyser (FFTComponent* analyser)
 {
     spectrumAnalyser.set (analyser);
 
-    if (analyser == nullptr)
-        spectrumSwitchOffPending.store (false);
-    else
+    // A switch-off asked for while the analyser replaced was fed is not for this one: no block
+    // that could still ask for it is running now.
+    spectrumSwitchOffPending.store (false);
+
+    if (analyser != nullptr)
         analyser->setSampleRate (getSampleRate());
 
     updateSwitchOffPolling();
@@ -618,7 +599,7 @@ void SorvanePluginAudioProcessor::setStateInformation (const void* data, int siz
     if (hasRepeatedProperty (newState))
         return;
 
-    sanitiseValues (newState);
+    sanitiseValues (newState, parameterTree);
 
     // The tree applies every stored value that differs from the current one, snapped to the
     // parameter's range; those changes reach the engine through the parameter listener.

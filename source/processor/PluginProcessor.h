@@ -49,7 +49,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    /** The one program's name: hosts list it as a preset, and a preset without a name shows
+        as a blank entry (a VST3 validator fails it). */
+    const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -102,8 +104,10 @@ public:
 
     /** A block without channels switches the polar level scope and the spectrum analyser off.
         Their timers and painting belong to the message thread, so the audio thread only notes such
-        a block; this carries the switch-off out, on whichever displays are registered at that
-        moment. A timer of the processor, running while any display is registered, calls it. */
+        a block, for each of the two displays that is registered while the block is processed;
+        this carries the switch-off out. Registering or detaching a display drops what was noted
+        for the one it replaces. A timer of the processor, running while any display is
+        registered, calls it. */
     void handlePendingDisplaySwitchOff();
 
     //==============================================================================================

@@ -43,6 +43,24 @@ void ScopeFeed::feed (const double* left, const double* right, int numFrames) no
     }
 }
 
+void ScopeFeed::setPolarLevel (PolarLevelComponent* display) noexcept
+{
+    polarLevelScope.set (display);
+
+    // No access that could still raise a request for the scope replaced is open now.
+    switchOffPending.store (false, std::memory_order_relaxed);
+}
+
+void ScopeFeed::noteBlockWithoutChannels() noexcept
+{
+    // The request is raised while the access is open, so a setter that replaces the scope waits
+    // for it and then clears it.
+    const DisplaySlot<PolarLevelComponent>::ScopedAccess level (polarLevelScope);
+
+    if (level)
+        switchOffPending.store (true, std::memory_order_release);
+}
+
 bool ScopeFeed::handlePendingSwitchOff()
 {
     if (! switchOffPending.exchange (false, std::memory_order_acquire))

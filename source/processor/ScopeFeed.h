@@ -18,8 +18,10 @@ class PolarLevelComponent;
 
     A block without channels must switch the polar level scope off and repaint it, which only the
     message thread may do: the audio thread raises a flag, and handlePendingSwitchOff(), called
-    from a timer on the message thread, switches off whichever polar level scope is registered
-    when it runs.
+    from a timer on the message thread, switches the scope off. Only a scope registered when the
+    block is processed is switched off: the audio thread raises the flag only while its access to
+    the slot shows a scope, and registering or detaching a scope clears the flag once no such
+    access is open any more, so a request never outlives the scope it was raised for.
 */
 class ScopeFeed
 {
@@ -37,7 +39,7 @@ public:
     /** Message thread: attach a scope, or detach with nullptr. */
     void setVectorscope (VectorscopeComponent* display) noexcept { vectorscope.set (display); }
     void setPolarSample (PolarSampleComponent* display) noexcept { polarSampleScope.set (display); }
-    void setPolarLevel (PolarLevelComponent* display) noexcept { polarLevelScope.set (display); }
+    void setPolarLevel (PolarLevelComponent* display) noexcept;
 
     VectorscopeComponent* getVectorscope() const noexcept { return vectorscope.get(); }
     PolarSampleComponent* getPolarSample() const noexcept { return polarSampleScope.get(); }
@@ -48,11 +50,12 @@ public:
         order, each only if attached. */
     void feed (const double* left, const double* right, int numFrames) noexcept;
 
-    /** Audio thread: a block without channels was processed. Never blocks or allocates. */
-    void noteBlockWithoutChannels() noexcept { switchOffPending.store (true, std::memory_order_release); }
+    /** Audio thread: a block without channels was processed. Asks for the polar level scope to
+        be switched off if one is registered now. Never blocks or allocates. */
+    void noteBlockWithoutChannels() noexcept;
 
-    /** Message thread: if a block without channels was seen since the last call, switches off
-        the polar level scope registered now (if any) and repaints it. Returns whether a pending
+    /** Message thread: if a block without channels was processed while the polar level scope now
+        registered was, switches that scope off and repaints it. Returns whether a pending
         switch-off was taken. */
     bool handlePendingSwitchOff();
 

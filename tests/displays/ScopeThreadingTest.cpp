@@ -248,7 +248,7 @@ TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
 }
 
 /** Blocks without channels switch the polar level scope off through the message thread only,
-    on whichever scope is registered when the request is handled. */
+    and a request raised for a scope never reaches it once it has been detached. */
 TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
 {
     ScopeFeed feed;

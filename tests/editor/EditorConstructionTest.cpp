@@ -268,10 +268,32 @@ TEST (EditorImages, EditorHoldsBrightenedBackgroundAndWordmark)
     EXPECT_EQ (editor->brightWordmark.getBounds(), juce::Rectangle<int> (0, 0, 1920, 389));
 
     // A pixel of the background, brightened; the wordmark keeps its transparent ground.
-    const auto original = juce::ImageCache::getFromMemory (BinaryData::background_png, BinaryData::background_pngSize);
+    const auto original = juce::ImageFileFormat::loadFrom (BinaryData::background_png, BinaryData::background_pngSize);
     const auto pixel = original.getPixelAt (760, 650);
     EXPECT_NEAR (editor->brightBackground.getPixelAt (760, 650).getBrightness(), juce::jmin (1.0f, pixel.getBrightness() * 1.51f), 0.01f);
     EXPECT_EQ (editor->brightWordmark.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+/** The key under which juce::ImageCache::getFromMemory keeps an image: the data's address. */
+juce::int64 imageCacheKey (const void* data)
+{
+    return static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data));
+}
+
+TEST (EditorImages, AreDecodedWithoutTheImageCache)
+{
+    // The cache runs a purge timer for seconds after its last image was used: an editor that
+    // put its images there would leave that timer running when it closes.
+    juce::ImageCache::releaseUnusedImages();
+    ASSERT_FALSE (juce::ImageCache::getFromHashCode (imageCacheKey (BinaryData::background_png)).isValid());
+
+    auto processor = makeProcessor();
+    auto editor = makeEditor (*processor);
+    ASSERT_TRUE (editor->brightBackground.isValid());
+    editor.reset();
+
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (imageCacheKey (BinaryData::background_png)).isValid());
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (imageCacheKey (BinaryData::wordmark_png)).isValid());
 }
 
 //==================================================================================================

@@ -159,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "NanValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "nan")); }, 700.0f, 3.0f },
         BlobCase { "InfValueIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "inf")); }, 700.0f, 3.0f },
         BlobCase { "MinusInfValueIsDropped", [] { return xmlBlob (goodXml.replace ("3.0", "-inf")); }, 1234.0f, 0.0f },
-        BlobCase { "BeyondFloatIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e300")); }, 700.0f, 3.0f },
-        BlobCase { "HugeExponentIsDropped", [] { return xmlBlob (goodXml.replace ("1234.0", "1e99999999999999999999")); }, 700.0f, 3.0f },
+        BlobCase { "BeyondFloatSnapsToTheRangeEnd", [] { return xmlBlob (goodXml.replace ("1234.0", "1e300")); }, 8000.0f, 3.0f },
+        BlobCase { "HugeExponentSnapsToTheRangeEnd", [] { return xmlBlob (goodXml.replace ("1234.0", "1e99999999999999999999")); }, 8000.0f, 3.0f },
         BlobCase { "TinyExponentIsZero", [] { return xmlBlob (goodXml.replace ("3.0", "3e-99999999999999999999")); }, 1234.0f, 0.0f },
         BlobCase { "LeadingNumberIsRead", [] { return xmlBlob (goodXml.replace ("1234.0", " +1234.0 Hz")); }, 1234.0f, 3.0f },
         BlobCase { "OtherElementNameCountsToo", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"cutoff\" value=\"1234.0\"", "<OTHER id=\"cutoff\" value=\"nan\"")); }, 700.0f, 3.0f },
@@ -174,7 +174,126 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "ValidUtf8IsApplied", [] { return withRawNote ("\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xa7"); }, 1234.0f, 3.0f },
         BlobCase { "ProcessingInstructionBeforeText", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<?x?>text<PARAM id=\"input\"")); }, 700.0f, 0.0f },
         BlobCase { "DeeplyNested", [] { return xmlBlob ("<SorvanePlugin>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>"); }, 700.0f, 0.0f },
-        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f }),
+        BlobCase { "NestingWithinTheBoundIsApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString ("<a>", 400) + juce::String::repeatedString ("</a>", 400) + "</SorvanePlugin>")); }, 1234.0f, 3.0f },
+        // Flat markup is no nesting, however many '<' it holds.
+        BlobCase { "ManyFlatElementsAreApplied", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", juce::String::repeatedString (R"(<PARAM id="spare" value="1.0"/>)", 1100) + "</SorvanePlugin>")); }, 1234.0f, 3.0f },
+        BlobCase { "CommentHoldingMarkupIsApplied", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"input\"", "<!-- " + juce::String::repeatedString ("<a>", 1100) + " --><PARAM id=\"input\"")); }, 1234.0f, 3.0f },
+        BlobCase { "AnglesInAValueAreApplied", [] { return withRawNote (juce::String::repeatedString ("<a>", 1100).toStdString()); }, 1234.0f, 3.0f },
+        // Nesting the parser reads where no element is written.
+        BlobCase { "DeepNestingInAnEntityName", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "&" + juce::String::repeatedString ("<a>", 200000) + ";</SorvanePlugin>")); }, 700.0f, 0.0f },
+        BlobCase { "DeepNestingAfterAnUnquotedValue", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "<b v=1>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>")); }, 700.0f, 0.0f }),
     [] (const auto& testCase) { return std::string (testCase.param.name); });
 // clang-format on
+
+//==================================================================================================
+// A value the state holds for a parameter that already has another: a number is applied, snapped
+// to the parameter's range; what is no number leaves the parameter as it is.
+
+struct ValueTextCase
+{
+    const char* name;
+    const char* cutoffText;
+    float expectedCutoff;
+};
+
+void PrintTo (const ValueTextCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredValueText : public ::testing::TestWithParam<ValueTextCase>
+{
+};
+
+TEST_P (StoredValueText, IsAppliedOrLeavesTheValueItHad)
+{
+    const auto& c = GetParam();
+    const auto processor = makeProcessor();
+    setPlain (*processor, "cutoff", 1234.0f);
+    setPlain (*processor, "input", 3.0f);
+
+    restoreState (*processor, xmlBlob (goodXml.replace ("1234.0", c.cutoffText).replace ("3.0", "-4.5")));
+
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), c.expectedCutoff);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), -4.5f);
+    EXPECT_EQ (processor->getEngine().cutoffHz.load(), static_cast<double> (c.expectedCutoff));
+
+    // The state saved next holds the value the parameter has.
+    const auto copy = makeProcessor();
+    restoreState (*copy, saveState (*processor));
+    EXPECT_FLOAT_EQ (plain (*copy, "cutoff"), c.expectedCutoff);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (
+    Values,
+    StoredValueText,
+    ::testing::Values (
+        ValueTextCase { "InRange", "2500", 2500.0f },
+        ValueTextCase { "AboveTheRange", "99999", 8000.0f },
+        ValueTextCase { "BelowTheRange", "-5", 20.0f },
+        ValueTextCase { "BeyondFloat", "1e39", 8000.0f },
+        ValueTextCase { "NegativeBeyondFloat", "-1e300", 20.0f },
+        ValueTextCase { "BeyondDouble", "1e99999999999999999999", 8000.0f },
+        ValueTextCase { "NegativeBeyondDouble", "-1e999", 20.0f },
+        ValueTextCase { "LongRunOfDigits", "99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                           "99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                           "99999999999999999999999999999999999999999999999999999999999999999999999999999999"
+                                           "99999999999999999999999999999999999999999999999999999999999999999999999999999999", 8000.0f },
+        ValueTextCase { "Nan", "nan", 1234.0f },
+        ValueTextCase { "NanInCapitals", "NaN", 1234.0f },
+        ValueTextCase { "Infinity", "inf", 1234.0f },
+        ValueTextCase { "NegativeInfinity", "-infinity", 1234.0f }),
+    [] (const auto& testCase) { return std::string (testCase.param.name); });
+// clang-format on
+
+TEST (ProcessorState, AnElementThatNamesNoNumberGivesWayToAnotherForTheSameParameter)
+{
+    // Two elements for cutoff: the one with a number decides, wherever it stands.
+    for (const auto* text : { R"(<SorvanePlugin><PARAM id="cutoff" value="2500"/><PARAM id="cutoff" value="nan"/></SorvanePlugin>)",
+                              R"(<SorvanePlugin><PARAM id="cutoff" value="nan"/><PARAM id="cutoff" value="2500"/></SorvanePlugin>)" })
+    {
+        const auto processor = makeProcessor();
+        setPlain (*processor, "cutoff", 1234.0f);
+        restoreState (*processor, xmlBlob (text));
+        EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 2500.0f) << text;
+    }
+}
+
+//==================================================================================================
+// The size of the text: a state far larger than any saved one is refused before parsing, and
+// a large one under the bound is applied whole.
+
+/** The well-formed state padded with spaces inside the root to exactly `bytes` of text. */
+juce::MemoryBlock paddedState (size_t bytes)
+{
+    auto text = goodXml.toStdString();
+    const auto end = text.rfind ("</SorvanePlugin>");
+    text.insert (end, bytes - text.size(), ' ');
+    return xmlBlobFromBytes (text);
+}
+
+TEST (ProcessorState, TextBeyondOneMebibyteIsRefused)
+{
+    const auto processor = makeProcessor();
+    restoreState (*processor, paddedState (1048577));
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 700.0f);
+
+    restoreState (*processor, paddedState (1048576));
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 1234.0f);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), 3.0f);
+}
+
+TEST (ProcessorState, ThousandsOfElementsUnderTheBoundAreApplied)
+{
+    juce::String spare;
+
+    for (int i = 0; i < 20000; ++i)
+        spare << R"(<PARAM id="spare)" << i << R"(" value="1.0"/>)";
+
+    const auto blob = xmlBlob (goodXml.replace ("</SorvanePlugin>", spare + "</SorvanePlugin>"));
+    ASSERT_LT (blob.getSize(), 1048576u);
+
+    const auto processor = makeProcessor();
+    restoreState (*processor, blob);
+    EXPECT_FLOAT_EQ (plain (*processor, "cutoff"), 1234.0f);
+    EXPECT_FLOAT_EQ (plain (*processor, "input"), 3.0f);
+}
 } // namespace

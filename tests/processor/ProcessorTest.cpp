@@ -21,7 +21,7 @@ TEST (Processor, AnswersTheFramework)
     EXPECT_TRUE (processor->hasEditor());
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getCurrentProgram(), 0);
-    EXPECT_EQ (processor->getProgramName (0), "");
+    EXPECT_EQ (processor->getProgramName (0), "Default");
     EXPECT_EQ (processor->getBypassParameter(), nullptr);
     EXPECT_EQ (processor->parameterTree.state.getType().toString(), "SorvanePlugin");
 }

@@ -94,20 +94,27 @@ TEST_F (ScopeFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMe
     EXPECT_TRUE (vectorscope.isActive());
     EXPECT_FALSE (feed.handlePendingSwitchOff()); // taken once
 
-    // The switch-off reaches the scope registered when it runs, not the one of the block.
+    // A request is for the scope registered when the block ran: replacing that scope drops it.
     PolarLevelComponent replacement;
     replacement.setActive (true);
     polarLevel.setActive (true);
     feed.noteBlockWithoutChannels();
     feed.setPolarLevel (&replacement);
-    EXPECT_TRUE (feed.handlePendingSwitchOff());
-    EXPECT_FALSE (replacement.isActive());
+    EXPECT_FALSE (feed.handlePendingSwitchOff());
+    EXPECT_TRUE (replacement.isActive());
     EXPECT_TRUE (polarLevel.isActive());
 
-    // With no scope registered the request is simply dropped.
+    // So does detaching it.
+    feed.noteBlockWithoutChannels();
+    feed.setPolarLevel (nullptr);
+    feed.setPolarLevel (&replacement);
+    EXPECT_FALSE (feed.handlePendingSwitchOff());
+    EXPECT_TRUE (replacement.isActive());
+
+    // With no scope registered a block asks for nothing.
     feed.setPolarLevel (nullptr);
     feed.noteBlockWithoutChannels();
-    EXPECT_TRUE (feed.handlePendingSwitchOff());
+    EXPECT_FALSE (feed.handlePendingSwitchOff());
     feed.setPolarLevel (&polarLevel);
     EXPECT_FALSE (feed.handlePendingSwitchOff());
     EXPECT_TRUE (polarLevel.isActive());

@@ -1,0 +1,407 @@
+// The built VST3 bundle loaded through JUCE's own VST3 host, as a DAW loads it: what the host
+// sees of the plug-in, what the plug-in plays compared with the processor run in this process,
+// its state saved through the wrapper and restored into a second instance, and its editor opened
+// and closed while audio runs on another thread.
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#define JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY 1
+#include <juce_audio_processors/format_types/juce_VST3Headers.h>
+#undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+/** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
+    atoms until some client creates them, and JUCE's windows look them up without creating them
+    and then set WM_PROTOCOLS with whatever they found: None, a fatal X error. A window manager
+    creates them; here a connection of the test's own does, before JUCE opens any window, and
+    stays open so that the server keeps them. Without a display (listing the tests) it does
+    nothing. */
+const struct WindowManagerAtoms
+{
+    WindowManagerAtoms()
+    {
+        if (display == nullptr)
+            return;
+
+        // The atoms JUCE's windows look up without creating them.
+        static constexpr std::array names { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
+
+        for (const auto* name : names)
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* display = XOpenDisplay (nullptr);
+} windowManagerAtoms;
+
+/** The bundle: two folders above the shared object (Sorvane.vst3/Contents/<architecture>). */
+juce::File bundle()
+{
+    return juce::File (SORVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+juce::OwnedArray<juce::PluginDescription> pluginTypes()
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, bundle().getFullPathName());
+    return types;
+}
+
+/** An instance of the bundle's one plug-in, as a host creates it; null if there is none. */
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int blockSize)
+{
+    const auto types = pluginTypes();
+
+    if (types.size() != 1)
+        return {};
+
+    juce::VST3PluginFormat format;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+    EXPECT_TRUE (error.isEmpty()) << error;
+    return instance;
+}
+
+//==================================================================================================
+TEST (HostedVst3, TheBundleHoldsOnePluginTypeNamedSorvane)
+{
+    ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    const auto types = pluginTypes();
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0]->name, "Sorvane");
+    EXPECT_EQ (types[0]->manufacturerName, "Sorvane");
+    EXPECT_EQ (types[0]->pluginFormatName, "VST3");
+    EXPECT_FALSE (types[0]->isInstrument);
+    EXPECT_EQ (types[0]->numInputChannels, 2);
+    EXPECT_EQ (types[0]->numOutputChannels, 2);
+}
+
+TEST (HostedVst3, HasOneStereoInputAndOneStereoOutputBus)
+{
+    const auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (plugin->getBusCount (true), 1);
+    ASSERT_EQ (plugin->getBusCount (false), 1);
+    EXPECT_EQ (plugin->getBus (true, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getBus (false, 0)->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (plugin->supportsDoublePrecisionProcessing());
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+}
+
+/** The names of the programs in every program list the plug-in publishes through VST3's unit
+    interface, where hosts and the VST3 validator read them. */
+std::vector<juce::String> publishedProgramNames (juce::AudioPluginInstance& plugin)
+{
+    struct Visitor final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override
+        {
+            const Steinberg::FUnknownPtr<Steinberg::Vst::IUnitInfo> units (client.getIComponentPtr());
+            ASSERT_TRUE (units != nullptr);
+
+            for (Steinberg::int32 list = 0; list < units->getProgramListCount(); ++list)
+            {
+                Steinberg::Vst::ProgramListInfo info {};
+                ASSERT_EQ (units->getProgramListInfo (list, info), Steinberg::kResultOk);
+
+                for (Steinberg::int32 program = 0; program < info.programCount; ++program)
+                {
+                    Steinberg::Vst::String128 name {};
+                    EXPECT_EQ (units->getProgramName (info.id, program, name), Steinberg::kResultOk);
+                    names.emplace_back (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (name)));
+                }
+            }
+        }
+
+        std::vector<juce::String> names;
+    } visitor;
+
+    plugin.getExtensions (visitor);
+    return visitor.names;
+}
+
+TEST (HostedVst3, EveryProgramHasAName)
+{
+    const auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    // The one program, in the list JUCE's wrapper publishes.
+    EXPECT_EQ (publishedProgramNames (*plugin), std::vector<juce::String> { "Default" });
+
+    // JUCE's host lists programs only for a plug-in with a program-change parameter.
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        EXPECT_TRUE (plugin->getProgramName (i).isNotEmpty()) << "program " << i;
+}
+
+TEST (HostedVst3, ShowsTheProcessorsParametersWithTheirNames)
+{
+    const auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    const auto& own = processor->getParameters();
+    const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (own.size(), 38);
+
+    // The processor offers hosts no bypass parameter, so JUCE's wrapper adds one of its own after
+    // the processor's 38.
+    ASSERT_EQ (hosted.size(), own.size() + 1);
+    EXPECT_EQ (plugin->getBypassParameter(), hosted.getLast());
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        EXPECT_EQ (hosted[i]->getName (128), own[i]->getName (128)) << "parameter " << i;
+        EXPECT_FLOAT_EQ (hosted[i]->getValue(), own[i]->getValue()) << own[i]->getName (128);
+    }
+}
+
+//==================================================================================================
+// Noise through the hosted plug-in and through the processor run here, block by block: the same
+// samples but for float rounding, in either precision the host may choose.
+
+struct PlayCase
+{
+    double sampleRate;
+    bool doublePrecision;
+};
+
+void PrintTo (const PlayCase& c, std::ostream* os) { *os << c.sampleRate << (c.doublePrecision ? " double" : " float"); }
+
+class HostedVst3Plays : public ::testing::TestWithParam<PlayCase>
+{
+protected:
+    /** Plays a second of noise through both in blocks of varying size; returns the largest
+        difference between their outputs and checks that the plug-in changed the signal. */
+    template<typename Sample>
+    double largestDifference (juce::AudioPluginInstance& plugin, SorvanePluginAudioProcessor& processor, double sampleRate)
+    {
+        std::mt19937 rng (44);
+        std::uniform_real_distribution<Sample> noise (-0.5, 0.5);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<Sample> hosted (2, maxBlockFrames), own (2, maxBlockFrames);
+        double largest = 0.0, largestChange = 0.0;
+
+        for (size_t blockIndex = 0, done = 0; done < static_cast<size_t> (sampleRate); ++blockIndex)
+        {
+            const auto frames = blockFrames[blockIndex % blockFrames.size()];
+            hosted.setSize (2, frames, false, false, true);
+            own.setSize (2, frames, false, false, true);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i)
+                    own.setSample (c, i, noise (rng));
+
+            hosted.makeCopyOf (own, true);
+            const auto input = own;
+            plugin.processBlock (hosted, midi);
+            processor.processBlock (own, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < frames; ++i)
+                {
+                    largest = std::max (largest, std::abs (static_cast<double> (hosted.getSample (c, i)) - own.getSample (c, i)));
+                    largestChange = std::max (largestChange, std::abs (static_cast<double> (own.getSample (c, i)) - input.getSample (c, i)));
+                }
+
+            done += static_cast<size_t> (frames);
+        }
+
+        EXPECT_GT (largestChange, 0.01) << "the comparison needs output that differs from the input";
+        return largest;
+    }
+
+    static constexpr int maxBlockFrames = 512;
+    static constexpr std::array<int, 4> blockFrames { 512, 97, 480, 1 };
+};
+
+TEST_P (HostedVst3Plays, WhatTheProcessorPlays)
+{
+    const auto c = GetParam();
+    const auto plugin = loadPlugin (c.sampleRate, maxBlockFrames);
+    ASSERT_NE (plugin, nullptr);
+    plugin->setProcessingPrecision (c.doublePrecision ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision);
+    plugin->prepareToPlay (c.sampleRate, maxBlockFrames);
+
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (c.sampleRate, maxBlockFrames);
+    processor->prepareToPlay (c.sampleRate, maxBlockFrames);
+
+    // Float rounding of samples within +-1 (2^-24 relative), with room for one rounding each way.
+    constexpr double floatRounding = 2.0 / (1 << 24);
+    const auto difference = c.doublePrecision ? largestDifference<double> (*plugin, *processor, c.sampleRate)
+                                              : largestDifference<float> (*plugin, *processor, c.sampleRate);
+    EXPECT_LE (difference, floatRounding);
+
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates,
+                          HostedVst3Plays,
+                          ::testing::Values (PlayCase { 44100.0, false }, PlayCase { 44100.0, true }, PlayCase { 96000.0, false }, PlayCase { 96000.0, true }),
+                          [] (const ::testing::TestParamInfo<PlayCase>& testCase)
+                          { return std::to_string (static_cast<int> (testCase.param.sampleRate)) + (testCase.param.doublePrecision ? "Double" : "Float"); });
+
+//==================================================================================================
+TEST (HostedVst3, StateSavedThroughTheWrapperRestoresEveryParameterInASecondInstance)
+{
+    const auto first = loadPlugin (48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    first->prepareToPlay (48000.0, 512);
+
+    // Every parameter to a value of its own that its range allows.
+    const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    const auto& own = processor->getParameters();
+    std::vector<float> wanted;
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        const auto& range = dynamic_cast<const juce::RangedAudioParameter&> (*own[i]).getNormalisableRange();
+        const auto value = range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (static_cast<float> ((i * 37) % 100) / 100.0f)));
+        wanted.push_back (value);
+        first->getParameters()[i]->setValueNotifyingHost (value);
+    }
+
+    // The host hands the changes over with the next block, as a DAW does.
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    first->processBlock (block, midi);
+
+    juce::MemoryBlock state;
+    first->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    const auto second = loadPlugin (48000.0, 512);
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        const auto name = own[i]->getName (128);
+        EXPECT_NEAR (first->getParameters()[i]->getValue(), wanted[static_cast<size_t> (i)], 1.0e-6f) << name;
+        EXPECT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << name;
+    }
+
+    // The second instance does not just start where the first was set: its defaults differ.
+    int atDefault = 0;
+
+    for (int i = 0; i < own.size(); ++i)
+        atDefault += wanted[static_cast<size_t> (i)] == own[i]->getDefaultValue() ? 1 : 0;
+
+    EXPECT_LT (atDefault, 10);
+    first->releaseResources();
+}
+
+//==================================================================================================
+/** Plays noise through a plug-in on a thread of its own, as a host's audio thread does. */
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay)
+    {
+        thread = std::thread ([this]
+                              { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+    long blocks() const noexcept { return blocksPlayed.load(); }
+    bool allFinite() const noexcept { return finite.load(); }
+
+private:
+    void run()
+    {
+        std::mt19937 rng (3);
+        std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+
+        while (running)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, noise (rng));
+
+            plugin.processBlock (block, midi);
+
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    if (! std::isfinite (block.getSample (c, i)))
+                        finite = false;
+
+            ++blocksPlayed;
+
+            // About the pace of 256 frames at 48 kHz.
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<long> blocksPlayed { 0 };
+    std::atomic<bool> finite { true };
+    std::thread thread;
+};
+
+TEST (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
+{
+    const auto plugin = loadPlugin (48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 256);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    {
+        const AudioThread audio (*plugin);
+
+        for (int round = 0; round < 2; ++round)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+
+            // On screen in a window of its own, with the message loop running as in a host.
+            editor->setOpaque (true);
+            editor->addToDesktop (0);
+            editor->setVisible (true);
+            const auto blocksBefore = audio.blocks();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (800);
+
+            EXPECT_EQ (editor->getWidth(), 760);
+            EXPECT_EQ (editor->getHeight(), 650);
+            EXPECT_GT (audio.blocks(), blocksBefore) << "audio ran while the editor was open";
+
+            editor.reset();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+            EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+        }
+
+        EXPECT_TRUE (audio.allFinite());
+    }
+
+    plugin->releaseResources();
+}
+} // namespace
