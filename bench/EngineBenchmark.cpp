@@ -2,10 +2,10 @@
 // core), and the cost of the whole engine relative to the x4 interpolator and decimator pair
 // alone on the same blocks, measured in the same run.
 
+#include "engine/Decimator.h"
 #include "engine/FeedEngine.h"
+#include "engine/Interpolator.h"
 #include "engine/OversamplingCoefficients.h"
-#include "engine/PolyphaseDecimator.h"
-#include "engine/PolyphaseInterpolator.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,56 +1,43 @@
-#include "engine/ResamplingFir.h"
+#include "engine/Decimator.h"
 
-InterpolatingFir::InterpolatingFir (int32_t interpolationFactor, int32_t filterLength)
-    : factor (interpolationFactor),
-      length (filterLength),
-      history ((filterLength - 1) / interpolationFactor)
-{
-}
+#include <array>
+#include <cassert>
 
-void InterpolatingFir::setTaps (const double* taps, double scale)
-{
-    for (int32_t p = 0; p < factor; ++p)
-        FoldedFir::buildInterpolatorPhase (phases[static_cast<size_t> (p)], taps, length, factor, p, scale);
-}
-
-void InterpolatingFir::process (const GrowableMatrix& input, GrowableMatrix& output)
-{
-    const auto frames = input.rows;
-    output.setSize (factor * frames, 2);
-    history.load (input);
-
-    for (int32_t c = 0; c < 2; ++c)
-    {
-        const double* const streams[] = { history.blockStart (c) };
-
-        for (int32_t p = 0; p < factor; ++p)
-            phases[static_cast<size_t> (p)].run (streams, output.column (c) + p, factor, frames);
-    }
-
-    history.keepNewest();
-}
-
-DecimatingFir::DecimatingFir (int32_t decimationFactor, int32_t filterLength)
-    : factor (decimationFactor),
+Decimator::Decimator (const double* tapsToUse, int32_t decimationFactor, int32_t filterLength, double scale)
+    : taps (tapsToUse),
+      factor (decimationFactor),
       length (filterLength),
       maxDelay ((filterLength - 1) / decimationFactor),
+      tapScale (scale),
       history (filterLength - 1),
       phaseStreams (static_cast<size_t> (decimationFactor))
 {
+    assert (factor >= 1 && factor <= 8);
 }
 
-void DecimatingFir::setTaps (const double* taps, double scale)
+Decimator::Decimator (const OversamplingCoefficients::Prototype& h)
+    : Decimator (h.data(), 4, OversamplingCoefficients::prototypeLength, 1.0 / 4)
 {
-    FoldedFir::buildDecimator (fir, taps, length, factor, scale);
 }
 
-void DecimatingFir::clear() noexcept
+Decimator::Decimator (const OversamplingCoefficients::Halfband& g)
+    : Decimator (g.data(), 2, OversamplingCoefficients::halfbandLength, 1.0)
+{
+}
+
+void Decimator::clear() noexcept
 {
     history.clear();
     position = 0;
 }
 
-void DecimatingFir::reserve (int32_t maxInputFrames)
+void Decimator::reset() noexcept
+{
+    if (lifecycle.isSetUp())
+        clear();
+}
+
+void Decimator::reserve (int32_t maxInputFrames)
 {
     history.reserve (maxInputFrames);
 
@@ -58,12 +45,19 @@ void DecimatingFir::reserve (int32_t maxInputFrames)
         stream.reserve (static_cast<size_t> (maxInputFrames / factor + maxDelay + 2));
 }
 
-void DecimatingFir::process (const GrowableMatrix& input, GrowableMatrix& output)
+void Decimator::process (const GrowableMatrix& input, GrowableMatrix& result)
 {
+    if (! lifecycle.isSetUp())
+    {
+        FoldedFir::buildDecimator (fir, taps, length, factor, tapScale);
+        clear();
+        lifecycle.state = StageLifecycle::setUp;
+    }
+
     const auto frames = input.rows;
     const auto first = (factor - position) % factor; // block index of the first kept position
     const auto count = frames > first ? (frames - first + factor - 1) / factor : 0;
-    output.setSize (count, 2);
+    result.setSize (count, 2);
     history.load (input);
 
     const auto available = history.getHistoryFrames();
@@ -92,7 +86,7 @@ void DecimatingFir::process (const GrowableMatrix& input, GrowableMatrix& output
             streams[static_cast<size_t> (u)] = target;
         }
 
-        fir.run (streams.data(), output.column (c), 1, count);
+        fir.run (streams.data(), result.column (c), 1, count);
     }
 
     position = (position + frames) % factor;
