@@ -216,22 +216,22 @@ public:
             const double* const single[] = { input[0].data() + history };
 
             for (size_t p = 0; p < phases.size(); ++p)
-                sum (phases[p], single, upsampled.data() + p, 4, frames);
+                sum (phases[p], single, upsampled.data() + p * static_cast<size_t> (frames), frames);
 
             const std::array<const double*, 4> streams { input[0].data() + history, input[1].data() + history, input[2].data() + history, input[3].data() + history };
-            sum (decimator, streams.data(), downsampled.data(), 1, frames);
+            sum (decimator, streams.data(), downsampled.data(), frames);
         }
 
         benchmark::DoNotOptimize (upsampled.data());
         benchmark::DoNotOptimize (downsampled.data());
     }
 
-    static void kernel (const FoldedFir& fir, const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count)
+    static void kernel (const FoldedFir& fir, const double* const* streams, double* out, int32_t count)
     {
-        fir.run (streams, out, stride, count);
+        fir.run (streams, out, count);
     }
 
-    static void scalarLoop (const FoldedFir& fir, const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count)
+    static void scalarLoop (const FoldedFir& fir, const double* const* streams, double* out, int32_t count)
     {
         const auto& pairs = fir.getPairTerms();
         const auto& singles = fir.getSingleTerms();
@@ -246,7 +246,7 @@ public:
             for (const auto& t : singles)
                 sum += t.tap * streams[t.firstStream][n - t.firstDelay];
 
-            out[n * stride] = sum;
+            out[n] = sum;
         }
     }
 

@@ -26,6 +26,8 @@
 class Decimator
 {
 public:
+    static constexpr int32_t maxFactor = 4;
+
     /** Down-sampling by factor with the length taps at taps (which must outlive the stage), each
         times tapScale. */
     Decimator (const double* taps, int32_t factor, int32_t length, double tapScale);

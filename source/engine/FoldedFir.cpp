@@ -45,7 +45,7 @@ HWY_INLINE double sumOne (const LocatedTerm* pairs, size_t pairCount, const Loca
     the reading of each term. They are passed as a pack of references, which scalable vector
     types allow where an array of them is not. */
 template<class D, class... Acc>
-HWY_INLINE void sumVectors (D d, const LocatedTerm* pairs, size_t pairCount, const LocatedTerm* singles, size_t singleCount, int32_t n, double* out, std::ptrdiff_t stride, Acc&... acc)
+HWY_INLINE void sumVectors (D d, const LocatedTerm* pairs, size_t pairCount, const LocatedTerm* singles, size_t singleCount, int32_t n, double* out, Acc&... acc)
 {
     const auto lanes = hn::Lanes (d);
 
@@ -66,23 +66,11 @@ HWY_INLINE void sumVectors (D d, const LocatedTerm* pairs, size_t pairCount, con
         ((acc = hn::Add (acc, hn::Mul (tap, hn::LoadU (d, a + k * lanes))), ++k), ...);
     }
 
-    if (stride == 1)
-    {
-        size_t k = 0;
-        ((hn::StoreU (acc, d, out + n + k * lanes), ++k), ...);
-        return;
-    }
-
-    // Interleaved outputs (an interpolator's phases): through memory, one value at a time.
-    HWY_ALIGN double results[sizeof...(Acc) * hn::MaxLanes (D())];
     size_t k = 0;
-    ((hn::Store (acc, d, results + k * lanes), ++k), ...);
-
-    for (size_t i = 0; i < sizeof...(Acc) * lanes; ++i)
-        out[(n + static_cast<std::ptrdiff_t> (i)) * stride] = results[i];
+    ((hn::StoreU (acc, d, out + n + k * lanes), ++k), ...);
 }
 
-void run (const FoldedFir::Term* pairTerms, size_t pairCount, const FoldedFir::Term* singleTerms, size_t singleCount, const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count)
+void run (const FoldedFir::Term* pairTerms, size_t pairCount, const FoldedFir::Term* singleTerms, size_t singleCount, const double* const* streams, double* out, int32_t count)
 {
     // Each term's inputs are located once for the run rather than once per group of outputs.
     LocatedTerm pairs[FoldedFir::maxTerms], singles[FoldedFir::maxTerms];
@@ -107,17 +95,17 @@ void run (const FoldedFir::Term* pairTerms, size_t pairCount, const FoldedFir::T
     for (; n + 8 * lanes <= count; n += 8 * lanes)
     {
         auto a0 = hn::Zero (d), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, stride, a0, a1, a2, a3, a4, a5, a6, a7);
+        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, a0, a1, a2, a3, a4, a5, a6, a7);
     }
 
     for (; n + lanes <= count; n += lanes)
     {
         auto a0 = hn::Zero (d);
-        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, stride, a0);
+        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, a0);
     }
 
     for (; n < count; ++n)
-        out[n * stride] = sumOne (pairs, pairCount, singles, singleCount, n);
+        out[n] = sumOne (pairs, pairCount, singles, singleCount, n);
 }
 } // namespace FoldedFirKernel::HWY_NAMESPACE
 
@@ -205,10 +193,10 @@ void FoldedFir::buildDecimator (FoldedFir& fir, const double* taps, int32_t leng
     }
 }
 
-void FoldedFir::run (const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count) const noexcept
+void FoldedFir::run (const double* const* streams, double* out, int32_t count) const noexcept
 {
     HWY_DYNAMIC_DISPATCH (FoldedFirKernel::run)
-    (pairs.data(), pairs.size(), singles.data(), singles.size(), streams, out, stride, count);
+    (pairs.data(), pairs.size(), singles.data(), singles.size(), streams, out, count);
 }
 
 #endif // HWY_ONCE

@@ -7,8 +7,8 @@
 /** The arithmetic core of the resamplers: a sum of FIR terms over one or more input streams,
     computed for a run of consecutive outputs.
 
-    out[n * stride] = sum over the pair terms of tap * (s1[n - d1] + s2[n - d2])
-                      + sum over the single terms of tap * s1[n - d1],
+    out[n] = sum over the pair terms of tap * (s1[n - d1] + s2[n - d2])
+             + sum over the single terms of tap * s1[n - d1],
     terms taken in the order they were added. A linear-phase filter has equal taps at j and
     L - 1 - j, so their two inputs are added before the one multiplication (a pair term); zero
     taps need no term at all.
@@ -40,7 +40,7 @@ public:
 
     /** Computes count outputs. streams[s] points to the stream's element for output 0; the
         terms' delays reach back before it. */
-    void run (const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count) const noexcept;
+    void run (const double* const* streams, double* out, int32_t count) const noexcept;
 
     size_t getNumTerms() const noexcept { return pairs.size() + singles.size(); }
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 /** Up-sampling by a factor F with an L-tap filter, on two channels, keeping the history across
     blocks.
@@ -48,7 +49,7 @@ public:
     void reset() noexcept;
 
     /** Pre-sizes the working memory for blocks of up to maxInputFrames. */
-    void reserve (int32_t maxInputFrames) { history.reserve (maxInputFrames); }
+    void reserve (int32_t maxInputFrames);
 
     int32_t getFactor() const noexcept { return factor; }
 
@@ -60,6 +61,7 @@ private:
     double tapScale;
     std::array<FoldedFir, maxFactor> phases;
     ChannelHistory history;
+    std::array<std::vector<double>, maxFactor> phaseOutputs; // one channel's outputs, phase by phase
 };
 
 /** The engine's two kinds of up-sampler; which one a stage is follows from its coefficients. */

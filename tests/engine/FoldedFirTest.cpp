@@ -90,16 +90,14 @@ TEST_P (FoldedFirOnEachTarget, EqualsTheInOrderScalarSumBitForBit)
     {
         for (int32_t count : { 0, 1, 3, 8, 13, 31, 64, 100, maxCount })
         {
-            for (std::ptrdiff_t stride : { 1, 4 })
-            {
-                std::vector<double> out (static_cast<size_t> (count * stride) + 1, 0.0), expected (out.size(), 0.0);
-                filter.fir.run (streams.data(), out.data(), stride, count);
+            // One element past the run, which must stay untouched.
+            std::vector<double> out (static_cast<size_t> (count) + 1, 0.0), expected (out.size(), 0.0);
+            filter.fir.run (streams.data(), out.data(), count);
 
-                for (int32_t n = 0; n < count; ++n)
-                    expected[static_cast<size_t> (n * stride)] = filter.reference (streams.data(), n);
+            for (int32_t n = 0; n < count; ++n)
+                expected[static_cast<size_t> (n)] = filter.reference (streams.data(), n);
 
-                EXPECT_EQ (firstDifference (out, expected), -1) << filter.pairs.size() << " pairs, " << filter.singles.size() << " singles, count " << count << ", stride " << stride;
-            }
+            EXPECT_EQ (firstDifference (out, expected), -1) << filter.pairs.size() << " pairs, " << filter.singles.size() << " singles, count " << count;
         }
     }
 }
