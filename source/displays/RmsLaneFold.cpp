@@ -18,26 +18,41 @@ namespace RmsLaneFold::HWY_NAMESPACE
 {
 namespace hn = hwy::HWY_NAMESPACE;
 
-/** sizeof... (Acc) vectors of lanes side by side, lane i of accumulator k being lane
-    first + k Lanes (d) + i, which starts at slot base + k Lanes (d) + i. Each accumulator comes
-    in holding its lanes' initial sums. Up to the slot where the group's last lane starts, every
-    slot is one masked add per accumulator (a lane that has not started adds +0, which leaves a
-    sum of squares exactly as it is); from there on, plain adds. Several accumulators keep several
+/** The ramp of a group of accumulators, from accumulator k on: over the slots where the lanes of
+    accumulator k start one by one, the accumulators before it (all of whose lanes have started)
+    add every slot, accumulator k adds it in the lanes that have started (the others add +0,
+    which leaves a sum of squares exactly as it is), and the ones after it add nothing yet. */
+template<size_t k, class D, class... Acc>
+HWY_INLINE void foldRamp (D d, const float* run, int slotCount, int base, int& m, Acc&... acc)
+{
+    if constexpr (k < sizeof...(Acc))
+    {
+        const auto lanes = static_cast<int> (hn::Lanes (d));
+        const auto firstLane = base + static_cast<int> (k) * lanes; // slot where accumulator k starts
+        const auto allStarted = std::min (firstLane + lanes - 1, slotCount);
+
+        for (; m < allStarted; ++m)
+        {
+            const auto term = hn::Set (d, run[m]);
+            const auto started = hn::IfThenElseZero (hn::FirstN (d, static_cast<size_t> (m - firstLane + 1)), term);
+            size_t i = 0;
+            ((i < k ? (void) (acc = hn::Add (acc, term)) : (i == k ? (void) (acc = hn::Add (acc, started)) : (void) 0), ++i), ...);
+        }
+
+        foldRamp<k + 1> (d, run, slotCount, base, m, acc...);
+    }
+}
+
+/** sizeof... (Acc) vectors of lanes side by side, lane i of accumulator k starting at slot
+    base + k Lanes (d) + i, each accumulator coming in with its lanes' initial sums: the ramp
+    while the lanes start, then plain adds of every slot to all. Several accumulators keep several
     chains of dependent adds in flight. They are passed as a pack of references, which scalable
     vector types allow where an array of them is not. */
 template<class D, class... Acc>
 HWY_INLINE void foldVectors (D d, const float* run, int slotCount, int base, Acc&... acc)
 {
-    const auto lanes = static_cast<int> (hn::Lanes (d));
-    const auto allStarted = std::min (base + static_cast<int> (sizeof...(Acc)) * lanes - 1, slotCount);
-    int m = base;
-
-    for (; m < allStarted; ++m)
-    {
-        const auto term = hn::Set (d, run[m]);
-        int started = m - base + 1; // lanes of the group that have started, counted from its first
-        ((acc = hn::Add (acc, hn::IfThenElseZero (hn::FirstN (d, static_cast<size_t> (std::max (started, 0))), term)), started -= lanes), ...);
-    }
+    auto m = base;
+    foldRamp<0> (d, run, slotCount, base, m, acc...);
 
     for (; m < slotCount; ++m)
     {

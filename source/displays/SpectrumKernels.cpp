@@ -152,7 +152,11 @@ void updateCurve (const float* magnitudes, const float* amplitudes, float* curve
 
     int l = 0;
 
-    for (; l + lanes <= points; l += lanes)
+    // On the emulated targets the plain loop below, which the compiler vectorises for the
+    // baseline instruction set, is the faster one.
+    constexpr auto hasVectors = HWY_TARGET != HWY_SCALAR && HWY_TARGET != HWY_EMU128;
+
+    for (; hasVectors && l + lanes <= points; l += lanes)
     {
         const auto m = hn::LoadU (d, magnitudes + l);
         const auto pulled = hn::Add (m, hn::Mul (hn::Sub (hn::LoadU (d, curve + l), m), pull));
