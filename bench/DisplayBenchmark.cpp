@@ -3,6 +3,9 @@
 // measured in the same run (goal: the feed at most a tenth of the engine). For comparison, a
 // reference push that does the per-pair work the straightforward way (ageing all 2048 points and
 // summing the 512-entry correlation ring at every push) shows what the running counts save.
+// The RMS history's writes and the feed against the engine run again on each vector target
+// (".../<target>", see engine/VectorTargets.h), with both the engine's and the scopes' kernels on
+// that target.
 
 #include "displays/PolarLevelComponent.h"
 #include "displays/PolarSampleComponent.h"
@@ -11,6 +14,7 @@
 #include "processor/ScopeFeed.h"
 
 #include "JuceBenchmarkMain.h"
+#include "VectorTargetBenchmarks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -228,6 +232,12 @@ BENCHMARK (feedOverEngine)->ArgName ("rmsScaling")->Arg (0)->Arg (1);
 
 int main (int argc, char** argv)
 {
+    using VectorTargetBenchmarks::registerOnEachTarget;
+    registerOnEachTarget ("rmsChannelWrite", rmsChannelWrite, [] (benchmark::internal::Benchmark* b)
+                          { b->Arg (52); });
+    registerOnEachTarget ("feedOverEngine", feedOverEngine, [] (benchmark::internal::Benchmark* b)
+                          { b->ArgName ("rmsScaling")->Arg (1); });
+
     // The scopes are components: JUCE's GUI side must be initialised for them.
     return runBenchmarksWithJuce (argc, argv);
 }

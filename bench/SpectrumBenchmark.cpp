@@ -8,8 +8,11 @@
 //   hop as a share of the period of a 128-frame buffer at 44.1 kHz (2.902 ms).
 // - SpectrumStream/<order>: a continuous stream of pairs, as CPU load in percent of one core at
 //   44.1 kHz, for both.
+// - SpectrumHop/<order>/<target>: the hop again with the vector kernels (magnitudes, curve
+//   updates) on each vector target (see engine/VectorTargets.h).
 
 #include "BuiltinFft.h"
+#include "VectorTargetBenchmarks.h"
 #include "displays/FFTComponent.h"
 #include "displays/PlainSpectrumAnalysis.h"
 
@@ -185,6 +188,9 @@ BENCHMARK (spectrumStream)->Name ("SpectrumStream")->DenseRange (10, 14)->UseMan
 
 int main (int argc, char** argv)
 {
+    VectorTargetBenchmarks::registerOnEachTarget ("SpectrumHop", spectrumHop, [] (benchmark::internal::Benchmark* b)
+                                                  { b->Arg (11)->Arg (14)->UseManualTime()->Unit (benchmark::kMicrosecond); });
+
     // The analyser is a component: JUCE's GUI side must be initialised for it.
     return runBenchmarksWithJuce (argc, argv);
 }

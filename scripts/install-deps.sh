@@ -20,7 +20,7 @@ $SUDO apt-get install -y --no-install-recommends \
     libxcomposite-dev libgl-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     clang libclang-rt-14-dev clang-format \
-    libfftw3-dev \
+    libfftw3-dev libhwy-dev \
     fonts-dejavu-core \
     xvfb xauth xdotool x11-utils imagemagick \
     jackd2 jack-tools jack-capture sox \

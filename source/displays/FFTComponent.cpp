@@ -2,15 +2,11 @@
 #include "displays/FrameClock.h"
 
 #include "displays/DisplayColours.h"
-#include "displays/SpectrumMath.h"
+#include "displays/SpectrumKernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-    #include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -52,82 +48,6 @@ float timeForItem (const std::array<float, n>& times, float value) noexcept
         return -1.0f;
 
     return times[(size_t) value - 1];
-}
-
-/** Magnitudes of complex bins (interleaved real and imaginary parts), computed in double
-    precision as glibc's hypotf computes std::abs of a float complex: the squares are exact, and no
-    float input overflows or underflows. Two bins at a time where SSE2 is available. */
-void computeMagnitudes (const float* bins, float* magnitudes, int count) noexcept
-{
-    int k = 0;
-
-#if defined(__SSE2__)
-    for (; k + 2 <= count; k += 2)
-    {
-        const auto z = _mm_loadu_ps (bins + 2 * k); // re0, im0, re1, im1
-        const auto first = _mm_cvtps_pd (z);
-        const auto second = _mm_cvtps_pd (_mm_movehl_ps (z, z));
-        const auto firstSquared = _mm_mul_pd (first, first);
-        const auto secondSquared = _mm_mul_pd (second, second);
-        const auto sums = _mm_add_pd (_mm_unpacklo_pd (firstSquared, secondSquared),
-                                      _mm_unpackhi_pd (firstSquared, secondSquared));
-        _mm_storel_pi (reinterpret_cast<__m64*> (magnitudes + k), _mm_cvtpd_ps (_mm_sqrt_pd (sums)));
-    }
-#endif
-
-    for (; k < count; ++k)
-    {
-        const auto re = (double) bins[2 * k];
-        const auto im = (double) bins[2 * k + 1];
-        magnitudes[k] = (float) std::sqrt (re * re + im * im);
-    }
-}
-
-/** The settings one hop applies to every point of every view. */
-struct CurveSettings
-{
-    float pull; // how far an entry keeps its value against the magnitude of the same-index bin
-    float weight; // weight of the new amplitude in the blend with the previous level
-    float attack; // smoothing coefficient of rising levels
-    float release; // smoothing coefficient of falling levels
-};
-
-#if defined(__GNUC__) && ! defined(__clang__) && defined(__x86_64__) && defined(__linux__) \
-    && ! defined(__SANITIZE_THREAD__) && ! defined(__SANITIZE_ADDRESS__)
-    // One version for any x86-64 and one for AVX2, chosen once at load time; both compute the
-    // same IEEE operations per point (AVX2 brings no fused multiply-add), so their curves agree
-    // to the bit. Sanitizer builds keep one version: the choice runs before their runtimes start.
-    #define SORVANE_CURVE_KERNEL_VERSIONS __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define SORVANE_CURVE_KERNEL_VERSIONS
-#endif
-
-/** Per display point: pull the previous entry towards the magnitude of the bin with the same
-    index, blend the result (as a level) with the point's new amplitude, convert to dB within
-    [floor, 0], then follow rises at the attack rate and falls at the release rate. The entry is
-    stored in both the curve and its smoothed copy. Branch-free, so the compiler vectorises it. */
-SORVANE_CURVE_KERNEL_VERSIONS
-void updateCurve (const float* magnitudes,
-                  const float* amplitudes,
-                  float* curve,
-                  float* smoothed,
-                  int points,
-                  CurveSettings settings) noexcept
-{
-    constexpr auto floor = FFTComponent::floorDb;
-
-    for (int l = 0; l < points; ++l)
-    {
-        const auto m = magnitudes[l];
-        const auto pulled = m + (curve[l] - m) * settings.pull;
-        const auto previous = SpectrumMath::select (pulled > floor, SpectrumMath::dbToGainApprox (pulled), 0.0f);
-        const auto blended = (1.0f - settings.weight) * previous + settings.weight * amplitudes[l];
-        const auto db = SpectrumMath::gainToClampedDbApprox (blended, floor);
-        const auto s = smoothed[l];
-        const auto next = s + (db - s) * SpectrumMath::select (db > s, settings.attack, settings.release);
-        smoothed[l] = next;
-        curve[l] = next;
-    }
 }
 
 /** Copies the curve entries of one view into a published buffer. */
@@ -511,7 +431,7 @@ void FFTComponent::analyseView (int view, float pull, float weight, float attack
     // N/2 + 1 mirrors bin N/2 - 1.
     fft->performRealOnlyForwardTransform (work, true);
     auto* mags = magnitudes.data();
-    computeMagnitudes (work, mags, half + 1);
+    SpectrumKernels::computeMagnitudes (work, mags, half + 1);
     mags[half + 1] = mags[half - 1];
 
     // Amplitude scaling of the lower half; the two outer bins of it count half.
@@ -535,7 +455,7 @@ void FFTComponent::analyseView (int view, float pull, float weight, float attack
         amplitude[l] = bin < 0 ? 0.0f : (1.0f - r) * mags[bin] + r * mags[bin + 1];
     }
 
-    updateCurve (mags, amplitude, curves[(size_t) view].data(), smoothedCurves[(size_t) view].data(), points, { pull, weight, attack, release });
+    SpectrumKernels::updateCurve (mags, amplitude, curves[(size_t) view].data(), smoothedCurves[(size_t) view].data(), points, { pull, weight, attack, release, floorDb });
 }
 
 void FFTComponent::publishCurves() noexcept

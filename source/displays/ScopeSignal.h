@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/RmsLaneFold.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -146,7 +148,7 @@ public:
             joinSums[static_cast<size_t> (t)] = running;
         }
 
-        foldLanes (oldSquares.data(), start + 1, joinSums.data(), beforeWrap, sums.data());
+        RmsLaneFold::fold (oldSquares.data(), size, start + 1, joinSums.data(), beforeWrap, sums.data());
 
         if (count > beforeWrap)
         {
@@ -157,7 +159,7 @@ public:
             for (size_t m = 0; m < lateRun.size(); ++m)
                 lateRun[m] = m < static_cast<size_t> (start) ? oldSquares[m] : squares[m];
 
-            foldLanes (lateRun.data(), 1, joinSums.data() + beforeWrap, count - beforeWrap, sums.data() + beforeWrap);
+            RmsLaneFold::fold (lateRun.data(), size, 1, joinSums.data() + beforeWrap, count - beforeWrap, sums.data() + beforeWrap);
         }
 
         for (size_t t = 0; t < static_cast<size_t> (count); ++t)
@@ -198,9 +200,7 @@ private:
         prefixSlot = slot;
     }
 
-    /** Lanes j = 0..n-1 start from the sums initial[j] and add run[m] for every slot m from
-        firstSlot + j up to 127, in order; the totals go to totals[j]. */
-    static void foldLanes (const float* run, int firstSlot, const float* initial, int n, float* totals) noexcept;
+    static_assert (size <= RmsLaneFold::maxSlots);
 
     std::array<float, size> values {}, squares {};
     float prefixSum = 0.0f; ///< squares[0] + ... + squares[prefixSlot - 1], in order

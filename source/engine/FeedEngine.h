@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/BiquadSection.h"
+#include "engine/Decimator.h"
 #include "engine/GrowableMatrix.h"
-#include "engine/HalfbandDecimator.h"
-#include "engine/HalfbandInterpolator.h"
-#include "engine/PolyphaseDecimator.h"
-#include "engine/PolyphaseInterpolator.h"
+#include "engine/Interpolator.h"
 #include "engine/SampleFifo.h"
 
 #include <array>
@@ -80,6 +78,14 @@ struct FeedEngine
         double peakSmoother, rmsSmoother, limiterRelease;
     };
 
+    /** The up- and down-sampler that a design rate uses; both null where the chain runs at the
+        base rate. */
+    struct ResamplerPair
+    {
+        Interpolator* up;
+        Decimator* down;
+    };
+
     /** The two coefficient sets that designFilters() produces. */
     struct FilterDesign
     {
@@ -148,6 +154,10 @@ struct FeedEngine
 
     /** Reads every parameter once. */
     Parameters getParameters() const noexcept;
+
+    /** The resampler pair of a design rate: x4 at 44.1 and 48 kHz, x2 at 88.2 and 96 kHz, none
+        from 176.4 kHz on, and the 44.1 kHz pair at every other rate. */
+    ResamplerPair resamplersFor (double designRateHz) noexcept;
 
     //==============================================================================================
     // Pure design functions

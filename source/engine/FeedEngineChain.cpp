@@ -19,33 +19,6 @@ constexpr double directPathBoostShare = 0.78;
 /** The trim without regulation, relative to trimDb. */
 constexpr double unregulatedTrimScale = 2.85;
 
-enum class Oversampling
-{
-    x4At44k,
-    x4At48k,
-    x2At88k,
-    x2At96k,
-    none
-};
-
-/** The resampler pair by design rate, tested in this order; unlisted rates below 176.4 kHz
-        use the 44.1 kHz pair. */
-Oversampling oversamplingFor (double designRate) noexcept
-{
-    if (designRate == 44100.0)
-        return Oversampling::x4At44k;
-    if (designRate == 48000.0)
-        return Oversampling::x4At48k;
-    if (designRate == 88200.0)
-        return Oversampling::x2At88k;
-    if (designRate == 96000.0)
-        return Oversampling::x2At96k;
-    if (designRate >= 176400.0)
-        return Oversampling::none;
-
-    return Oversampling::x4At44k;
-}
-
 struct MixInputs
 {
     const double *inputL, *inputR, *shelvedL, *shelvedR, *lowpassedL, *lowpassedR;
@@ -82,6 +55,23 @@ void mixPaths (const MixInputs& in, const MixGains& g, double* __restrict outL, 
     }
 }
 } // namespace
+
+FeedEngine::ResamplerPair FeedEngine::resamplersFor (double designRateHz) noexcept
+{
+    // Tested in this order; unlisted rates below 176.4 kHz use the 44.1 kHz pair.
+    if (designRateHz == 44100.0)
+        return { &upsampler44k, &downsampler44k };
+    if (designRateHz == 48000.0)
+        return { &upsampler48k, &downsampler48k };
+    if (designRateHz == 88200.0)
+        return { &upsampler88k, &downsampler88k };
+    if (designRateHz == 96000.0)
+        return { &upsampler96k, &downsampler96k };
+    if (designRateHz >= 176400.0)
+        return { nullptr, nullptr };
+
+    return { &upsampler44k, &downsampler44k };
+}
 
 double FeedEngine::shelfCornerHz (const Parameters& p, double designRateHz) noexcept
 {
@@ -187,28 +177,13 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
     const auto directGain = safePow (10.0, -(directPathBoostShare * p.boostDb + epsilon) / 20.0);
 
     // 5. Up-sampling by design rate.
-    const auto oversampling = oversamplingFor (designRate);
+    const auto resamplers = resamplersFor (designRate);
     const GrowableMatrix* q = &b;
 
-    switch (oversampling)
+    if (resamplers.up != nullptr)
     {
-        case Oversampling::x4At44k:
-            upsampler44k.process (b, ws.upsampled);
-            q = &ws.upsampled;
-            break;
-        case Oversampling::x4At48k:
-            upsampler48k.process (b, ws.upsampled);
-            q = &ws.upsampled;
-            break;
-        case Oversampling::x2At88k:
-            upsampler88k.process (b, ws.upsampled);
-            q = &ws.upsampled;
-            break;
-        case Oversampling::x2At96k:
-            upsampler96k.process (b, ws.upsampled);
-            q = &ws.upsampled;
-            break;
-        case Oversampling::none: break;
+        resamplers.up->process (b, ws.upsampled);
+        q = &ws.upsampled;
     }
 
     // 6. and 7. The direct path's high shelf and the cross path's low-pass, oversampled.
@@ -236,28 +211,13 @@ const GrowableMatrix& FeedEngine::step (const GrowableMatrix& x, const Parameter
               mixed.column (1),
               highFrames);
 
-    // 11. Down-sampling by the same rule.
+    // 11. Down-sampling by the same pair.
     GrowableMatrix* result = &mixed;
 
-    switch (oversampling)
+    if (resamplers.down != nullptr)
     {
-        case Oversampling::x4At44k:
-            downsampler44k.process (mixed, downsampler44k.output);
-            result = &downsampler44k.output;
-            break;
-        case Oversampling::x4At48k:
-            downsampler48k.process (mixed, downsampler48k.output);
-            result = &downsampler48k.output;
-            break;
-        case Oversampling::x2At88k:
-            downsampler88k.process (mixed, downsampler88k.output);
-            result = &downsampler88k.output;
-            break;
-        case Oversampling::x2At96k:
-            downsampler96k.process (mixed, downsampler96k.output);
-            result = &downsampler96k.output;
-            break;
-        case Oversampling::none: break;
+        resamplers.down->process (mixed, resamplers.down->output);
+        result = &resamplers.down->output;
     }
 
     // 12. Loudness regulation against the input after its gain.

@@ -1,15 +1,122 @@
 #include "engine/FoldedFir.h"
 
-#include <cstring>
+#include <cassert>
 
-namespace
+// The sum is compiled once per vector target (see engine/VectorTargets.h): foreach_target.h
+// includes this file again for each of them.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engine/FoldedFir.cpp"
+#include <hwy/foreach_target.h> // must come before highway.h
+
+#include <hwy/highway.h>
+
+HWY_BEFORE_NAMESPACE();
+
+namespace FoldedFirKernel::HWY_NAMESPACE
 {
-constexpr size_t maxTerms = 256;
+namespace hn = hwy::HWY_NAMESPACE;
 
-/** Outputs computed together: eight independent accumulators keep the arithmetic units busy
-    and map onto vector registers. */
-constexpr int32_t lanes = 8;
-} // namespace
+/** A term with its inputs located for output 0: output n reads first[n] (and second[n]). */
+struct LocatedTerm
+{
+    const double* first;
+    const double* second;
+    double tap;
+};
+
+/** One output's sum, term by term: the order of operations that every vector lane repeats. */
+HWY_INLINE double sumOne (const LocatedTerm* pairs, size_t pairCount, const LocatedTerm* singles, size_t singleCount, int32_t n)
+{
+    double sum = 0.0;
+
+    for (size_t t = 0; t < pairCount; ++t)
+        sum += pairs[t].tap * (pairs[t].first[n] + pairs[t].second[n]);
+
+    for (size_t t = 0; t < singleCount; ++t)
+        sum += singles[t].tap * singles[t].first[n];
+
+    return sum;
+}
+
+/** sizeof... (Acc) x Lanes (d) consecutive outputs from n on, each in its own lane: lane i of
+    accumulator k holds output n + k Lanes (d) + i and does exactly the arithmetic of sumOne for
+    it, a separate multiply and add per term (the build forbids contracting them into fused
+    multiply-adds). Several accumulators side by side keep several additions in flight and share
+    the reading of each term. They are passed as a pack of references, which scalable vector
+    types allow where an array of them is not. */
+template<class D, class... Acc>
+HWY_INLINE void sumVectors (D d, const LocatedTerm* pairs, size_t pairCount, const LocatedTerm* singles, size_t singleCount, int32_t n, double* out, Acc&... acc)
+{
+    const auto lanes = hn::Lanes (d);
+
+    for (size_t t = 0; t < pairCount; ++t)
+    {
+        const auto tap = hn::Set (d, pairs[t].tap);
+        const auto* a = pairs[t].first + n;
+        const auto* b = pairs[t].second + n;
+        size_t k = 0;
+        ((acc = hn::Add (acc, hn::Mul (tap, hn::Add (hn::LoadU (d, a + k * lanes), hn::LoadU (d, b + k * lanes)))), ++k), ...);
+    }
+
+    for (size_t t = 0; t < singleCount; ++t)
+    {
+        const auto tap = hn::Set (d, singles[t].tap);
+        const auto* a = singles[t].first + n;
+        size_t k = 0;
+        ((acc = hn::Add (acc, hn::Mul (tap, hn::LoadU (d, a + k * lanes))), ++k), ...);
+    }
+
+    size_t k = 0;
+    ((hn::StoreU (acc, d, out + n + k * lanes), ++k), ...);
+}
+
+void run (const FoldedFir::Term* pairTerms, size_t pairCount, const FoldedFir::Term* singleTerms, size_t singleCount, const double* const* streams, double* out, int32_t count)
+{
+    // Each term's inputs are located once for the run rather than once per group of outputs.
+    LocatedTerm pairs[FoldedFir::maxTerms], singles[FoldedFir::maxTerms];
+
+    for (size_t t = 0; t < pairCount; ++t)
+    {
+        const auto& term = pairTerms[t];
+        pairs[t] = { streams[term.firstStream] - term.firstDelay, streams[term.secondStream] - term.secondDelay, term.tap };
+    }
+
+    for (size_t t = 0; t < singleCount; ++t)
+    {
+        const auto& term = singleTerms[t];
+        singles[t] = { streams[term.firstStream] - term.firstDelay, nullptr, term.tap };
+    }
+
+    const hn::ScalableTag<double> d;
+    const auto lanes = static_cast<int32_t> (hn::Lanes (d));
+    int32_t n = 0;
+
+    // Eight vectors of outputs at a time, then one, then one output at a time.
+    for (; n + 8 * lanes <= count; n += 8 * lanes)
+    {
+        auto a0 = hn::Zero (d), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, a0, a1, a2, a3, a4, a5, a6, a7);
+    }
+
+    for (; n + lanes <= count; n += lanes)
+    {
+        auto a0 = hn::Zero (d);
+        sumVectors (d, pairs, pairCount, singles, singleCount, n, out, a0);
+    }
+
+    for (; n < count; ++n)
+        out[n] = sumOne (pairs, pairCount, singles, singleCount, n);
+}
+} // namespace FoldedFirKernel::HWY_NAMESPACE
+
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+
+namespace FoldedFirKernel
+{
+HWY_EXPORT (run);
+} // namespace FoldedFirKernel
 
 FoldedFir::FoldedFir()
 {
@@ -25,6 +132,7 @@ void FoldedFir::clear() noexcept
 
 void FoldedFir::add (const Term& term)
 {
+    assert (getNumTerms() < maxTerms);
     (term.secondStream >= 0 ? pairs : singles).push_back (term);
 }
 
@@ -85,81 +193,10 @@ void FoldedFir::buildDecimator (FoldedFir& fir, const double* taps, int32_t leng
     }
 }
 
-// On x86-64 Linux builds, the loop is compiled twice, for the baseline and for AVX2, and the
-// faster one is chosen when the program loads. Both do the same operations in the same order
-// on each output (no fused multiply-add), so their results are identical.
-#if defined(SORVANE_MULTIVERSION_KERNELS)
-__attribute__ ((target_clones ("avx2", "default")))
-#endif
-void FoldedFir::run (const double* const* streams, double* out, std::ptrdiff_t stride, int32_t count) const noexcept
+void FoldedFir::run (const double* const* streams, double* out, int32_t count) const noexcept
 {
-    const auto* pairTerms = pairs.data();
-    const auto* singleTerms = singles.data();
-    const auto pairCount = pairs.size();
-    const auto singleCount = singles.size();
-
-    int32_t n = 0;
-
-#if defined(__GNUC__)
-    // Eight outputs side by side in two vectors of four; each lane does exactly the scalar
-    // arithmetic of its output.
-    constexpr int32_t half = lanes / 2;
-    using Lanes = double __attribute__ ((vector_size (half * sizeof (double))));
-
-    for (; n + lanes <= count; n += lanes)
-    {
-        Lanes low {}, high {};
-
-        for (size_t t = 0; t < pairCount; ++t)
-        {
-            const auto& term = pairTerms[t];
-            const auto* a = streams[term.firstStream] + (n - term.firstDelay);
-            const auto* b = streams[term.secondStream] + (n - term.secondDelay);
-            Lanes a0, a1, b0, b1;
-            std::memcpy (&a0, a, sizeof a0);
-            std::memcpy (&a1, a + half, sizeof a1);
-            std::memcpy (&b0, b, sizeof b0);
-            std::memcpy (&b1, b + half, sizeof b1);
-            low += term.tap * (a0 + b0);
-            high += term.tap * (a1 + b1);
-        }
-
-        for (size_t t = 0; t < singleCount; ++t)
-        {
-            const auto& term = singleTerms[t];
-            const auto* a = streams[term.firstStream] + (n - term.firstDelay);
-            Lanes a0, a1;
-            std::memcpy (&a0, a, sizeof a0);
-            std::memcpy (&a1, a + half, sizeof a1);
-            low += term.tap * a0;
-            high += term.tap * a1;
-        }
-
-        double result[lanes];
-        std::memcpy (result, &low, sizeof low);
-        std::memcpy (result + half, &high, sizeof high);
-
-        for (int32_t i = 0; i < lanes; ++i)
-            out[(n + i) * stride] = result[i];
-    }
-#endif
-
-    for (; n < count; ++n)
-    {
-        double sum = 0.0;
-
-        for (size_t t = 0; t < pairCount; ++t)
-        {
-            const auto& term = pairTerms[t];
-            sum += term.tap * (streams[term.firstStream][n - term.firstDelay] + streams[term.secondStream][n - term.secondDelay]);
-        }
-
-        for (size_t t = 0; t < singleCount; ++t)
-        {
-            const auto& term = singleTerms[t];
-            sum += term.tap * streams[term.firstStream][n - term.firstDelay];
-        }
-
-        out[n * stride] = sum;
-    }
+    HWY_DYNAMIC_DISPATCH (FoldedFirKernel::run)
+    (pairs.data(), pairs.size(), singles.data(), singles.size(), streams, out, count);
 }
+
+#endif // HWY_ONCE

@@ -1,10 +1,8 @@
 #include "EngineTestHelpers.h"
 
-#include "engine/HalfbandDecimator.h"
-#include "engine/HalfbandInterpolator.h"
+#include "engine/Decimator.h"
+#include "engine/Interpolator.h"
 #include "engine/OversamplingCoefficients.h"
-#include "engine/PolyphaseDecimator.h"
-#include "engine/PolyphaseInterpolator.h"
 
 #include <gtest/gtest.h>
 
