@@ -1,0 +1,354 @@
+#include "displays/FrameClock.h"
+#include "displays/AtomicTextMeter.h"
+#include "displays/HorizontalMeter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+/** The shared clock, on a time the test sets, ticked by hand. */
+struct ManualClock
+{
+    ManualClock()
+    {
+        clock->nowMs = [this]
+        { return nowMs; };
+    }
+
+    ~ManualClock()
+    {
+        clock->nowMs = []
+        { return juce::Time::getMillisecondCounterHiRes(); };
+    }
+
+    void tickEvery (double spacingMs, double forMs)
+    {
+        for (const auto end = nowMs + forMs; nowMs < end;)
+        {
+            nowMs += spacingMs;
+            clock->tick();
+        }
+    }
+
+    double nowMs = 1000.0;
+    juce::SharedResourcePointer<FrameClock> clock;
+};
+
+struct CountingTimer final : public FrameTimer
+{
+    void timerCallback() override
+    {
+        ++calls;
+
+        if (onCall)
+            onCall();
+    }
+
+    int calls = 0;
+    std::function<void()> onCall;
+};
+
+//==================================================================================================
+struct RateCase
+{
+    const char* name;
+    double tickSpacingMs;
+};
+
+class FrameClockRates : public ::testing::TestWithParam<RateCase>
+{
+};
+
+TEST_P (FrameClockRates, EveryTimerKeepsItsOwnRateWhateverTheTicks)
+{
+    // Ticks of the clock's own timer (16 ms) or of a screen's refresh at 60 or 100 Hz: the timers
+    // of the displays (16, 33, 41 and 83 ms) are each called as often as their interval says, and
+    // a timer shorter than the ticks once per tick.
+    ManualClock manual;
+    CountingTimer t16, t33, t41, t83;
+    t16.startTimer (16);
+    t33.startTimer (33);
+    t41.startTimer (41);
+    t83.startTimer (83);
+
+    constexpr double runMs = 10000.0;
+    const auto spacing = GetParam().tickSpacingMs;
+    manual.tickEvery (spacing, runMs);
+
+    for (auto [timer, interval] : { std::pair { &t16, 16.0 }, std::pair { &t33, 33.0 }, std::pair { &t41, 41.0 }, std::pair { &t83, 83.0 } })
+        EXPECT_NEAR (timer->calls, runMs / std::max (interval, spacing), 2.0) << interval << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P (Ticks,
+                          FrameClockRates,
+                          ::testing::Values (RateCase { "OwnTimer16ms", 16.0 }, RateCase { "Refresh60Hz", 1000.0 / 60.0 }, RateCase { "Refresh100Hz", 10.0 }),
+                          [] (const ::testing::TestParamInfo<RateCase>& testCase)
+                          { return std::string (testCase.param.name); });
+
+TEST (FrameClock, TimersMayStopDeleteOrStartTimersFromTheirCallbacks)
+{
+    ManualClock manual;
+    auto doomed = std::make_unique<CountingTimer>();
+    CountingTimer stopsItself, killer, starter, started;
+
+    stopsItself.onCall = [&]
+    { stopsItself.stopTimer(); };
+    killer.onCall = [&]
+    { doomed.reset(); };
+    starter.onCall = [&]
+    {
+        if (! started.isTimerRunning())
+            started.startTimer (16);
+    };
+
+    for (auto* timer : { &stopsItself, &killer, doomed.get(), &starter })
+        timer->startTimer (16);
+
+    manual.tickEvery (16.0, 160.0);
+
+    EXPECT_EQ (stopsItself.calls, 1);
+    EXPECT_FALSE (stopsItself.isTimerRunning());
+    EXPECT_EQ (doomed, nullptr);
+    EXPECT_EQ (killer.calls, 10);
+    EXPECT_TRUE (started.isTimerRunning());
+    EXPECT_GE (started.calls, 8); // from the tick after the one that started it
+}
+
+TEST (FrameClock, ATimerStartedAgainBeginsItsIntervalAfresh)
+{
+    ManualClock manual;
+    CountingTimer timer;
+    timer.startTimer (100);
+    manual.tickEvery (16.0, 80.0);
+    timer.startTimer (100);
+    manual.tickEvery (16.0, 80.0);
+    EXPECT_EQ (timer.calls, 0);
+    EXPECT_EQ (timer.getTimerInterval(), 100);
+
+    manual.tickEvery (16.0, 32.0);
+    EXPECT_EQ (timer.calls, 1);
+
+    timer.startTimerHz (0);
+    EXPECT_FALSE (timer.isTimerRunning());
+}
+
+//==================================================================================================
+/** A window that paces its frames, with a clock the test sets for the pacer. */
+struct PacedWindow final : public juce::Component, public RepaintPacer
+{
+    PacedWindow()
+    {
+        setSize (400, 300);
+        pacer.nowMs = [this]
+        {
+            if (times.empty())
+                return 0.0;
+
+            const auto t = times.front();
+            times.pop_front();
+            return t;
+        };
+    }
+
+    void requestRepaint (juce::Component& component, juce::Rectangle<int> area) override
+    {
+        requested.push_back (getLocalArea (&component, area));
+        pacer.request (component, area);
+    }
+
+    std::deque<double> times;
+    std::vector<juce::Rectangle<int>> requested;
+    FramePacer pacer { *this };
+};
+
+TEST (FramePacer, RestsAfterALongFrameAsLongAsItTook)
+{
+    PacedWindow window;
+    window.pacer.request ({ 10, 10, 50, 50 });
+
+    // A frame from 0 to 30 ms: nothing more until 60 ms, however often the clock asks.
+    window.times = { 0.0, 30.0 };
+    EXPECT_TRUE (window.pacer.paintFrame());
+    EXPECT_DOUBLE_EQ (window.pacer.getLastFrameMs(), 30.0);
+
+    window.pacer.request ({ 10, 10, 50, 50 });
+    window.times = { 40.0, 59.0 };
+    EXPECT_FALSE (window.pacer.paintFrame());
+    EXPECT_FALSE (window.pacer.paintFrame());
+    EXPECT_EQ (window.pacer.getFramesDelayed(), 2);
+    EXPECT_TRUE (window.pacer.hasRequests());
+
+    window.times = { 61.0, 62.0 };
+    EXPECT_TRUE (window.pacer.paintFrame());
+    EXPECT_FALSE (window.pacer.hasRequests());
+    EXPECT_EQ (window.pacer.getFramesPainted(), 2);
+
+    // Nothing asked for, nothing painted.
+    EXPECT_FALSE (window.pacer.paintFrame());
+}
+
+TEST (FramePacer, TakesVisibleDisplaysOnlyAndKeepsToTheWindow)
+{
+    PacedWindow window;
+    juce::Component frame, display;
+    window.addAndMakeVisible (frame);
+    frame.addAndMakeVisible (display);
+    frame.setBounds (100, 50, 200, 200);
+    display.setBounds (20, 30, 100, 100);
+
+    RepaintPacer::repaintPaced (display, { 5, 5, 10, 10 });
+    ASSERT_EQ (window.requested.size(), 1u);
+    EXPECT_EQ (window.requested[0], juce::Rectangle<int> (125, 85, 10, 10));
+    EXPECT_TRUE (window.pacer.hasRequests());
+
+    // A display in a hidden frame (a view that is not shown) asks in vain.
+    window.times = { 0.0, 0.0 };
+    window.pacer.paintFrame();
+    frame.setVisible (false);
+    RepaintPacer::repaintPaced (display);
+    EXPECT_FALSE (window.pacer.hasRequests());
+
+    // Areas beyond the window are cut to it; one wholly outside is dropped.
+    window.pacer.request ({ 390, 290, 50, 50 });
+    window.pacer.request ({ 500, 500, 10, 10 });
+    EXPECT_TRUE (window.pacer.hasRequests());
+
+    // Outside any pacing window a display repaints itself at once, without a pacer.
+    juce::Component alone;
+    alone.setSize (10, 10);
+    RepaintPacer::repaintPaced (alone);
+}
+
+//==================================================================================================
+/** A meter inside a pacing window, to see which areas its frame timer asks to repaint. */
+struct MeterInWindow
+{
+    MeterInWindow (bool barHidden, bool showPeakText)
+        : meter ([this]
+                 { return reading; },
+                 false,
+                 barHidden,
+                 showPeakText)
+    {
+        window.addAndMakeVisible (meter);
+        meter.setBounds (0, 0, 30, 223);
+    }
+
+    /** The areas the next tick asks for, in the meter's coordinates. */
+    std::vector<juce::Rectangle<int>> tick()
+    {
+        window.requested.clear();
+        meter.timerCallback();
+        return window.requested;
+    }
+
+    float reading = -100.0f;
+    PacedWindow window;
+    Gui::HorizontalMeter meter;
+};
+
+TEST (MeterRepaints, OnlyTheRowsBetweenTheOldAndTheNewTopOfTheBar)
+{
+    MeterInWindow f (false, false);
+    EXPECT_TRUE (f.tick().empty()); // silence at the floor: nothing changes
+
+    const auto topFor = [&] (float level)
+    { return static_cast<float> (223 - 4 + 2) - Gui::HorizontalMeter::barHeightFor (223, level); };
+
+    const auto before = f.meter.getLevel();
+    f.reading = -20.0f;
+    const auto areas = f.tick();
+    const auto after = f.meter.getLevel();
+    ASSERT_EQ (areas.size(), 1u);
+    ASSERT_GT (after, before);
+
+    // From above the new top to below the old top's rounded corners, the meter's full width.
+    EXPECT_LE (areas[0].getY(), static_cast<int> (topFor (after)));
+    EXPECT_GE (areas[0].getBottom(), static_cast<int> (topFor (before)) + 3);
+    EXPECT_EQ (areas[0].getWidth(), 30);
+    EXPECT_LT (areas[0].getHeight(), 223);
+
+    // The tick took the frame's step: the paint after it draws that step and takes none of its own.
+    juce::Image image (juce::Image::ARGB, 30, 223, true);
+    juce::Graphics g (image);
+    f.meter.paint (g);
+    EXPECT_EQ (f.meter.getLevel(), after);
+
+    // Without a tick before it, a paint steps as it always has.
+    f.meter.paint (g);
+    EXPECT_GT (f.meter.getLevel(), after);
+}
+
+TEST (MeterRepaints, TheNumberOnlyWhenTheSampledPeakChanges)
+{
+    MeterInWindow f (true, true);
+    f.reading = -12.0f;
+
+    // With the bar hidden only the number is repainted, and only at the steps where the peak is
+    // sampled (every fifth) and comes out different.
+    std::vector<int> repaintedAt;
+
+    for (int step = 1; step <= Gui::HorizontalMeter::paintsPerPeakSample * 4; ++step)
+    {
+        for (const auto& area : f.tick())
+        {
+            EXPECT_EQ (area.getBottom(), 223);
+            EXPECT_LT (area.getHeight(), 40);
+            repaintedAt.push_back (step);
+        }
+    }
+
+    ASSERT_FALSE (repaintedAt.empty());
+
+    for (const auto step : repaintedAt)
+        EXPECT_EQ (step % Gui::HorizontalMeter::paintsPerPeakSample, 0) << step;
+
+    // Once the peak has settled, nothing more.
+    for (int step = 0; step < 200; ++step)
+        f.tick();
+
+    EXPECT_TRUE (f.tick().empty());
+}
+
+TEST (ReadoutRepaints, OnlyWhenTheTextOrItsColourChanges)
+{
+    float reading = -40.2f;
+    PacedWindow window;
+    Gui::AtomicTextMeter readout ([&]
+                                  { return reading; });
+    window.addAndMakeVisible (readout);
+    readout.setBounds (0, 0, 30, 20);
+
+    const auto tick = [&]
+    {
+        window.requested.clear();
+        readout.timerCallback();
+        return window.requested.size();
+    };
+
+    const auto paint = [&]
+    {
+        juce::Image image (juce::Image::ARGB, 30, 20, true);
+        juce::Graphics g (image);
+        readout.paint (g);
+    };
+
+    EXPECT_EQ (tick(), 1u); // nothing drawn yet
+    paint();
+    reading = -39.9f; // still "-40"
+    EXPECT_EQ (tick(), 0u);
+    reading = -39.4f;
+    EXPECT_EQ (tick(), 1u);
+    paint();
+    reading = -0.2f; // "0", not hot
+    EXPECT_EQ (tick(), 1u);
+    paint();
+    reading = 0.2f; // "0", hot
+    EXPECT_EQ (tick(), 1u);
+}
+} // namespace
