@@ -736,6 +736,11 @@ juce::Colour FFTComponent::viewColour (int view) noexcept
     }
 }
 
+void FFTComponent::parentHierarchyChanged()
+{
+    StaticLayer::updateOpacity (*this);
+}
+
 void FFTComponent::paintGrid (juce::Graphics& g, int w, int h) const
 {
     const auto pw = plotWidthFor (w);
@@ -788,10 +793,21 @@ void FFTComponent::paint (juce::Graphics& g)
     const auto pw = plotWidthFor (w);
     const auto ph = plotHeightFor (h);
 
-    // The tint, grids and labels (plain fills and cached glyphs), then the curves, which go into
-    // the canvas.
-    paintGrid (g, w, h);
-    canvas.begin (g.getClipBounds());
+    // The tint, grids and labels, then the curves, which go into the canvas. In a window that
+    // lends its background, the display is opaque and its canvas starts every frame from a layer
+    // with that background, the tint, grids and labels, drawn when the size or range changes.
+    if (isOpaque())
+    {
+        canvas.begin (staticLayer.forComponent (*this, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
+                                                { paintGrid (lg, w, h); })
+                          .getImage(),
+                      g.getClipBounds());
+    }
+    else
+    {
+        paintGrid (g, w, h);
+        canvas.begin (g.getClipBounds());
+    }
 
     // Curves: a thin line with a faint fill down to the plot's bottom, clipped to the plot. The
     // line is one path: its segments go into the canvas's mask and are filled at once; then the

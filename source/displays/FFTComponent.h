@@ -3,6 +3,7 @@
 #include "displays/FrameClock.h"
 #include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
+#include "displays/StaticLayer.h"
 #include "editor/AppDesMenuLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -142,6 +143,9 @@ public:
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
     void resized() override;
+
+    /** Opaque inside a window that lends it its background (StaticLayer). */
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
 
     float getMinDb() const noexcept { return minDb; }
@@ -287,6 +291,7 @@ private:
 
     // What paint works with, kept between frames so that a frame allocates nothing.
     std::vector<juce::Point<float>> curvePoints;
+    StaticLayer staticLayer;
     PixelCanvas canvas;
 
     int hopSize = hopSizeFor (1 << 11);

@@ -40,23 +40,23 @@ void PixelCanvas::resize (juce::Rectangle<int> area)
 
     // An image of this size if one is kept, else a new one in place of the oldest. A software
     // image keeps its pixels where they are for its life, so one look at them serves every frame.
-    auto found = std::find_if (images.begin(), images.end(), [this] (const juce::Image& candidate)
-                               { return candidate.isValid() && candidate.getWidth() == width && candidate.getHeight() == height; });
+    auto found = std::find_if (images.begin(), images.end(), [this] (const StripedImage& candidate)
+                               { return candidate.getImage().isValid() && candidate.getImage().getWidth() == width && candidate.getImage().getHeight() == height; });
 
     if (found == images.end())
     {
         found = images.begin() + static_cast<std::ptrdiff_t> (nextImageToReplace);
         nextImageToReplace = (nextImageToReplace + 1) % images.size();
-        *found = width > 0 && height > 0 ? juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType()) : juce::Image();
+        found->setImage (width > 0 && height > 0 ? juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType()) : juce::Image());
     }
 
     image = &*found;
     pixels = nullptr;
     lineStride = 0;
 
-    if (image->isValid())
+    if (image->getImage().isValid())
     {
-        const juce::Image::BitmapData data (*image, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData data (image->getImage(), juce::Image::BitmapData::readWrite);
         pixels = data.data;
         lineStride = data.lineStride;
     }
@@ -157,7 +157,7 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
 
     if (diameter > largestSpriteDiameter)
     {
-        juce::Graphics g (*image);
+        juce::Graphics g (image->getImage());
         g.setColour (colour);
         g.fillEllipse (x, y, diameter, diameter);
         return;
@@ -319,8 +319,13 @@ void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickn
 }
 
 //==================================================================================================
-template<typename ColumnFunction>
-void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, ColumnFunction&& cover) const
+template<typename PixelFunction, typename RunFunction>
+void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
+                                       int count,
+                                       float bottom,
+                                       juce::Rectangle<int> clip,
+                                       PixelFunction&& coverPixel,
+                                       RunFunction&& coverRun) const
 {
     // In canvas pixels from here on.
     const juce::Point<float> origin (static_cast<float> (originX), static_cast<float> (originY));
@@ -336,7 +341,8 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points, int cou
     // One column at a time: the pieces of the curve within it, each with its share of the
     // column's width and the curve's height at its middle. A pixel of the column is covered by the
     // sum over the pieces of share x (the part of the pixel's height between the curve and the
-    // floor). Columns do not overlap, so each pixel is covered once.
+    // floor). Columns do not overlap, so each pixel is covered once. The rows wholly below the
+    // curve all have the column's total share: they go out as one run per column.
     struct Piece
     {
         float share, y;
@@ -366,28 +372,40 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points, int cou
 
         const auto firstRow = clampedFloor (top, clip.getY(), clip.getBottom() - 1);
         const auto lastRow = std::min (static_cast<int> (std::ceil (floorY)) - 1, clip.getBottom() - 1);
+        auto runStart = -1;
 
         for (int row = firstRow; row <= lastRow; ++row)
         {
             const auto rowTop = static_cast<float> (row);
             const auto rowBottom = std::min (rowTop + 1.0f, floorY);
+
+            if (rowTop >= lowest && rowBottom == rowTop + 1.0f)
+            {
+                // Below the whole curve: the rest down to the floor is one run.
+                runStart = row;
+                break;
+            }
+
             auto coverage = 0.0f;
 
-            if (rowTop >= lowest)
+            for (int i = 0; i < pieceCount; ++i)
             {
-                coverage = total * (rowBottom - rowTop); // below the whole curve
-            }
-            else
-            {
-                for (int i = 0; i < pieceCount; ++i)
-                {
-                    const auto from = std::max (rowTop, std::max (pieces[(size_t) i].y, clipTop));
-                    coverage += pieces[(size_t) i].share * std::max (0.0f, rowBottom - from);
-                }
+                const auto from = std::max (rowTop, std::max (pieces[(size_t) i].y, clipTop));
+                coverage += pieces[(size_t) i].share * std::max (0.0f, rowBottom - from);
             }
 
             if (coverage > 0.0f)
-                cover (column, row, std::min (coverage, total));
+                coverPixel (column, row, std::min (coverage, total));
+        }
+
+        if (runStart >= 0)
+        {
+            // Whole rows down to the floor, and the floor's own row if it ends inside a pixel.
+            const auto fullRows = static_cast<int> (std::floor (floorY)) - runStart;
+            coverRun (column, runStart, std::max (0, std::min (fullRows, lastRow + 1 - runStart)), total);
+
+            if (const auto lastTop = static_cast<float> (runStart + fullRows); runStart + fullRows <= lastRow && floorY > lastTop)
+                coverPixel (column, runStart + fullRows, total * (floorY - lastTop));
         }
 
         pieceCount = 0;
@@ -445,8 +463,40 @@ void PixelCanvas::fillAreaUnderCurve (const juce::Point<float>* points, int coun
 {
     const auto source = colour.getPixelARGB();
 
-    coverAreaUnderCurve (points, count, bottom, clip, [this, source] (int x, int y, float coverage)
-                         { blendAtLevel (*pixelAt (x, y), source, levelFor (coverage)); });
+    // The pixels along the curve are blended as they come; the runs below it are noted per column
+    // and blended a row at a time afterwards, which walks the image in the order it lies in memory.
+    runStarts.assign (static_cast<size_t> (width), 0);
+    runEnds.assign (static_cast<size_t> (width), 0);
+    runLevels.assign (static_cast<size_t> (width), 0);
+    auto firstRunRow = height, lastRunRow = 0;
+
+    coverAreaUnderCurve (
+        points,
+        count,
+        bottom,
+        clip,
+        [this, source] (int x, int y, float coverage)
+        { blendAtLevel (*pixelAt (x, y), source, levelFor (coverage)); },
+        [&] (int x, int y, int rows, float coverage)
+        {
+            if (rows <= 0)
+                return;
+
+            runStarts[(size_t) x] = y;
+            runEnds[(size_t) x] = y + rows;
+            runLevels[(size_t) x] = static_cast<uint8_t> (levelFor (coverage));
+            firstRunRow = std::min (firstRunRow, y);
+            lastRunRow = std::max (lastRunRow, y + rows);
+        });
+
+    for (int y = firstRunRow; y < lastRunRow; ++y)
+    {
+        auto* row = pixelAt (0, y);
+
+        for (int x = 0; x < width; ++x)
+            if (y >= runStarts[(size_t) x] && y < runEnds[(size_t) x])
+                blendAtLevel (row[x], source, runLevels[(size_t) x]);
+    }
 }
 
 //==================================================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/StripedImage.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -75,14 +77,10 @@ public:
     //==============================================================================================
     /** The canvas as an image, its top-left pixel at the area's top-left corner (valid until the
         next begin). */
-    const juce::Image& getImage() const noexcept { return *image; }
+    const juce::Image& getImage() const noexcept { return image->getImage(); }
 
     /** Draws the canvas where it belongs in the component. */
-    void drawTo (juce::Graphics& g) const
-    {
-        if (image->isValid())
-            g.drawImageAt (*image, originX, originY);
-    }
+    void drawTo (juce::Graphics& g) const { image->drawAt (g, originX, originY); }
 
     /** Steps of a dot's position and diameter, per pixel. */
     static constexpr int subPixelSteps = 16;
@@ -108,13 +106,20 @@ private:
     template<typename PixelFunction>
     void coverLine (float x1, float y1, float x2, float y2, float thickness, PixelFunction&& cover) const;
 
-    template<typename ColumnFunction>
-    void coverAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, ColumnFunction&& cover) const;
+    /** Calls coverPixel (x, y, coverage) for the pixels along the curve and coverRun (x, y, rows,
+        coverage) for each column's run of whole rows below it. */
+    template<typename PixelFunction, typename RunFunction>
+    void coverAreaUnderCurve (const juce::Point<float>* points,
+                              int count,
+                              float bottom,
+                              juce::Rectangle<int> clip,
+                              PixelFunction&& coverPixel,
+                              RunFunction&& coverRun) const;
 
     /** Images of the last few sizes a paint asked for (the clip of a display's paint takes one of
         a few sizes, not a new one each frame). */
-    std::array<juce::Image, 4> images;
-    juce::Image* image = &images[0];
+    std::array<StripedImage, 4> images;
+    StripedImage* image = &images[0];
     size_t nextImageToReplace = 0;
 
     uint8_t* pixels = nullptr;
@@ -127,6 +132,10 @@ private:
     std::vector<uint8_t> touchedTiles;
     int tileColumns = 0;
     bool maskInUse = false;
+
+    /** Per column, the run of rows below a curve: where it starts and ends, and its level. */
+    std::vector<int> runStarts, runEnds;
+    std::vector<uint8_t> runLevels;
 
     std::vector<int32_t> spriteIndex;
     std::vector<Sprite> sprites;

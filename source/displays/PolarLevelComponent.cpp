@@ -263,6 +263,11 @@ PolarLevelComponent::Sector PolarLevelComponent::sector (float directionAngle) n
     return directionAngle < 0.0f ? Sector::left : Sector::right;
 }
 
+void PolarLevelComponent::parentHierarchyChanged()
+{
+    StaticLayer::updateOpacity (*this);
+}
+
 void PolarLevelComponent::paint (juce::Graphics& g)
 {
     const auto w = static_cast<float> (getWidth());
@@ -277,7 +282,13 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; the outlines and fans go into the canvas, which is drawn
     // whole at the end.
-    canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
+    if (isOpaque())
+        canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
+                                                { PolarGrid::draw (lg, geo); })
+                          .getImage(),
+                      g.getClipBounds());
+    else
+        canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);

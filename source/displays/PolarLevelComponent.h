@@ -4,6 +4,7 @@
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
+#include "displays/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,6 +70,9 @@ public:
     bool isActive() const noexcept { return active.load(); }
 
     void paint (juce::Graphics&) override;
+
+    /** Opaque inside a window that lends it its background (StaticLayer). */
+    void parentHierarchyChanged() override;
 
     /** Decays the RMS histories towards zero and repaints (every 16 ms while active). */
     void timerCallback() override;
@@ -139,6 +143,7 @@ private:
     // outlines (centre, left, right), the grid and the canvas.
     std::array<std::vector<juce::Point<float>>, 3> outlines;
     PolarGrid::Layer gridLayer;
+    StaticLayer staticLayer;
     PixelCanvas canvas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)

@@ -325,6 +325,11 @@ void PolarSampleComponent::resized()
     getLookAndFeel().setDefaultSansSerifTypeface (juce::Font (fontHeight).getTypefacePtr());
 }
 
+void PolarSampleComponent::parentHierarchyChanged()
+{
+    StaticLayer::updateOpacity (*this);
+}
+
 void PolarSampleComponent::paint (juce::Graphics& g)
 {
     if (getWidth() <= 0 || getHeight() <= 0)
@@ -338,7 +343,13 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; every mark of the frame goes into the canvas, which is drawn
     // whole at the end.
-    canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
+    if (isOpaque())
+        canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
+                                                { PolarGrid::draw (lg, geo); })
+                          .getImage(),
+                      g.getClipBounds());
+    else
+        canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);

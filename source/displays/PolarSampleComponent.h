@@ -5,6 +5,7 @@
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
+#include "displays/StaticLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,6 +89,9 @@ public:
     void attachParameters (juce::AudioProcessorValueTreeState&);
 
     void paint (juce::Graphics&) override;
+
+    /** Opaque inside a window that lends it its background (StaticLayer). */
+    void parentHierarchyChanged() override;
     void resized() override;
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
@@ -156,6 +160,7 @@ private:
     std::vector<DrawnPoint> drawn;
     std::vector<size_t> nearPoints;
     PolarGrid::Layer gridLayer;
+    StaticLayer staticLayer;
     PixelCanvas canvas;
 
     PillButtonLookAndFeel pillLookAndFeel; // before the button, which uses it

@@ -156,7 +156,12 @@ juce::Point<float> VectorscopeComponent::dotPosition (float x, float y, int widt
     return dotCorner (x, y, std::cos (rotationAngle), std::sin (rotationAngle), static_cast<float> (width) / 2.0f, static_cast<float> (height) / 2.0f);
 }
 
-void VectorscopeComponent::paint (juce::Graphics& g)
+void VectorscopeComponent::parentHierarchyChanged()
+{
+    StaticLayer::updateOpacity (*this);
+}
+
+void VectorscopeComponent::paintDiamondAndAxes (juce::Graphics& g) const
 {
     const auto w = getWidth();
     const auto h = getHeight();
@@ -177,11 +182,33 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     g.setColour (DisplayColours::darkGrey.withAlpha (axisAlpha));
     g.drawLine (static_cast<float> (w / 2), 0.0f, static_cast<float> (w / 2), static_cast<float> (h), 1.0f);
     g.drawLine (0.0f, static_cast<float> (h / 2), static_cast<float> (w), static_cast<float> (h / 2), 1.0f);
+}
+
+void VectorscopeComponent::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto cx = static_cast<float> (w) / 2.0f;
+    const auto cy = static_cast<float> (h) / 2.0f;
+
+    // The diamond and the axes, then the dots, which go into the canvas. In a window that lends
+    // its background the scope is opaque, and the canvas starts every frame from a layer with
+    // that background, the diamond and the axes, drawn when the size changes.
+    if (isOpaque())
+    {
+        canvas.begin (staticLayer.forComponent (*this, 0, [this] (juce::Graphics& lg)
+                                                { paintDiamondAndAxes (lg); })
+                          .getImage(),
+                      g.getClipBounds());
+    }
+    else
+    {
+        paintDiamondAndAxes (g);
+        canvas.begin (g.getClipBounds());
+    }
 
     // Every slot of the ring, whatever its age; cleared slots draw at the centre. Points that are
-    // not finite (a NaN sample) are left out. The dots go into the canvas, which is drawn whole.
-    canvas.begin (g.getClipBounds());
-
+    // not finite (a NaN sample) are left out.
     for (int slot = 0; slot < pointCount; ++slot)
     {
         const auto point = getPoint (slot);

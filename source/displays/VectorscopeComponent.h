@@ -3,6 +3,7 @@
 #include "displays/FrameClock.h"
 #include "displays/PixelCanvas.h"
 #include "displays/ScopeSignal.h"
+#include "displays/StaticLayer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,6 +46,9 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    /** Opaque inside a window that lends it its background (StaticLayer). */
+    void parentHierarchyChanged() override;
+
     /** Repaints the whole component (every 16 ms while active). */
     void timerCallback() override;
 
@@ -85,8 +89,12 @@ private:
     std::atomic<bool> active { false };
     std::atomic<int> pushesInProgress { 0 };
 
-    /** The dots of a frame (message thread). */
+    /** The grey diamond and axes under the dots. */
+    void paintDiamondAndAxes (juce::Graphics&) const;
+
+    /** The dots of a frame, and what they are drawn over (message thread). */
     PixelCanvas canvas;
+    StaticLayer staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VectorscopeComponent)
 };

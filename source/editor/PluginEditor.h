@@ -6,6 +6,8 @@
 #include "displays/FrameClock.h"
 #include "displays/HMeterValues.h"
 #include "displays/HorizontalMeter.h"
+#include "displays/StaticLayer.h"
+#include "displays/StripedImage.h"
 #include "editor/AppDesLookAndFeel.h"
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
@@ -37,7 +39,7 @@
     Children are public so that the layouts, the panel set-up and the tests reach them directly.
     Everything runs on the message thread.
 */
-class SorvanePluginAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener, public RepaintPacer
+class SorvanePluginAudioProcessorEditor : public juce::AudioProcessorEditor, public juce::Timer, public juce::Button::Listener, public RepaintPacer, public WindowBackdrop
 {
 public:
     SorvanePluginAudioProcessorEditor (SorvanePluginAudioProcessor& owner, juce::AudioProcessorValueTreeState& tree);
@@ -69,6 +71,10 @@ public:
 
     /** The displays' periodic repaints go into the editor's paced frames (FramePacer). */
     void requestRepaint (juce::Component& component, juce::Rectangle<int> area) override;
+
+    /** The displays draw the editor's backdrop under themselves, and are opaque. */
+    void drawBackdropUnder (juce::Graphics& g, juce::Component& component) override;
+    int getBackdropVersion() const noexcept override { return backdropVersion; }
 
     //==============================================================================================
     // Layouts (PluginEditorLayout.cpp).
@@ -317,8 +323,12 @@ private:
     /** The background colour, the background stretched to the editor and the wordmark. */
     void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
 
+    /** Draws the backdrop again if the size, scale, colour or images have changed. */
+    void updateBackdrop (float scale);
+
     BackdropKey backdropKey;
-    juce::Image backdrop;
+    StripedImage backdrop;
+    int backdropVersion = 0;
 
     void setUpViewHeaders();
     void setUpTitle();

@@ -506,32 +506,39 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
 }
 
 //==================================================================================================
-void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
+void SorvanePluginAudioProcessorEditor::updateBackdrop (float scale)
 {
     // The backdrop (colour, background and wordmark) changes only with the size, so it is drawn
     // once per size, at the display's pixel scale, and copied from then on: scaling the
     // background anew for every frame of the scopes cost more than the scopes themselves.
     const auto colour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const BackdropKey key { getWidth(), getHeight(), scale, colour, brightBackground, brightWordmark };
 
-    if (! (key == backdropKey))
+    if (key == backdropKey)
+        return;
+
+    backdropKey = key;
+    ++backdropVersion;
+    backdrop.setImage ({});
+    const auto width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
+    const auto height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
+
+    if (width > 0 && height > 0)
     {
-        backdropKey = key;
-        backdrop = {};
-        const auto width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
-        const auto height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
-
-        if (width > 0 && height > 0)
-        {
-            backdrop = juce::Image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-            juce::Graphics backdropGraphics (backdrop);
-            backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
-            paintBackdrop (backdropGraphics, colour);
-        }
+        juce::Image image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics backdropGraphics (image);
+        backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (backdropGraphics, colour);
+        backdrop.setImage (image);
     }
+}
 
-    if (! backdrop.isValid())
+void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    updateBackdrop (scale);
+
+    if (! backdrop.getImage().isValid())
         return;
 
     const juce::Graphics::ScopedSaveState savedState (g);
@@ -539,7 +546,19 @@ void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
     if (scale != 1.0f)
         g.addTransform (juce::AffineTransform::scale (1.0f / scale));
 
-    g.drawImageAt (backdrop, 0, 0);
+    backdrop.drawAt (g, 0, 0);
+}
+
+void SorvanePluginAudioProcessorEditor::drawBackdropUnder (juce::Graphics& g, juce::Component& component)
+{
+    updateBackdrop (backdropKey.scale > 0.0f ? backdropKey.scale : 1.0f);
+
+    if (! backdrop.getImage().isValid())
+        return;
+
+    const auto scale = backdropKey.scale;
+    const auto origin = getLocalPoint (&component, juce::Point<int>());
+    g.drawImageTransformed (backdrop.getImage(), juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (-origin.x), static_cast<float> (-origin.y)));
 }
 
 void SorvanePluginAudioProcessorEditor::paintBackdrop (juce::Graphics& g, juce::Colour colour) const
