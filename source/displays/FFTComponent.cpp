@@ -637,11 +637,12 @@ void FFTComponent::timerCallback()
     if (! active.load())
         return;
 
+    // Only the plot changes from frame to frame: the curves are clipped to it.
     for (const auto& flag : analysed)
     {
         if (flag.load())
         {
-            RepaintPacer::repaintPaced (*this);
+            RepaintPacer::repaintPaced (*this, { plotLeft, plotTop, juce::jmax (0, plotWidthFor (getWidth())), juce::jmax (0, plotHeightFor (getHeight())) });
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include "displays/PixelCanvas.h"
 
+#include "displays/PixelKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -489,13 +491,41 @@ void PixelCanvas::fillAreaUnderCurve (const juce::Point<float>* points, int coun
             lastRunRow = std::max (lastRunRow, y + rows);
         });
 
+    // Each row in spans of neighbouring columns with the same level (nearly always the whole
+    // width of the curve, at full level), blended by the vector kernel. At a level below full the
+    // colour is scaled first, as PixelARGB::blend (colour, level) scales it.
+    const auto sourceBits = source.getNativeARGB();
+
     for (int y = firstRunRow; y < lastRunRow; ++y)
     {
-        auto* row = pixelAt (0, y);
+        auto* row = reinterpret_cast<uint32_t*> (pixels + y * lineStride);
 
-        for (int x = 0; x < width; ++x)
-            if (y >= runStarts[(size_t) x] && y < runEnds[(size_t) x])
-                blendAtLevel (row[x], source, runLevels[(size_t) x]);
+        for (int x = 0; x < width;)
+        {
+            const auto inRun = [&] (int column)
+            { return y >= runStarts[(size_t) column] && y < runEnds[(size_t) column]; };
+
+            if (! inRun (x))
+            {
+                ++x;
+                continue;
+            }
+
+            const auto level = runLevels[(size_t) x];
+            auto end = x + 1;
+
+            while (end < width && inRun (end) && runLevels[(size_t) end] == level)
+                ++end;
+
+            constexpr uint32_t fields = 0x00ff00ffu;
+            const auto scaled = level >= 255 ? sourceBits
+                                             : (((level * (sourceBits & fields)) >> 8) & fields) | ((((level * ((sourceBits >> 8) & fields)) >> 8) & fields) << 8);
+
+            if (level != 0)
+                PixelKernels::blendSpan (row + x, end - x, scaled);
+
+            x = end;
+        }
     }
 }
 

@@ -1,12 +1,14 @@
 // The displays' vector kernels on every vector target against their one-value-at-a-time forms,
 // bit for bit.
 
+#include "displays/PixelKernels.h"
 #include "displays/RmsLaneFold.h"
 #include "displays/SpectrumKernels.h"
 #include "displays/SpectrumMath.h"
 #include "engine/VectorTargetFixture.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
 #include <limits>
@@ -136,6 +138,43 @@ TEST_P (DisplayKernelsOnEachTarget, CurveUpdateEqualsThePointByPointForm)
 
             EXPECT_EQ (firstDifference (vectorCurve, plainCurve), -1) << points << " points";
             EXPECT_EQ (firstDifference (vectorSmoothed, plainSmoothed), -1) << points << " points";
+        }
+    }
+}
+
+TEST_P (DisplayKernelsOnEachTarget, SpanBlendEqualsJucesPixelBlend)
+{
+    std::mt19937 rng (5);
+    std::uniform_int_distribution<uint32_t> byte (0, 255);
+
+    // Premultiplied pixels: each colour channel at most the alpha.
+    const auto premultiplied = [&]
+    {
+        const auto a = byte (rng);
+        return juce::PixelARGB (static_cast<juce::uint8> (a), static_cast<juce::uint8> (byte (rng) * a / 255), static_cast<juce::uint8> (byte (rng) * a / 255), static_cast<juce::uint8> (byte (rng) * a / 255));
+    };
+
+    for (int count = 0; count <= 67; ++count)
+    {
+        // Colours from transparent to opaque, among them the canvas's own (a premultiplied
+        // colour scaled by a coverage level) and some that overflow a channel, which clamps.
+        for (const auto colour : { juce::PixelARGB (0, 0, 0, 0), juce::PixelARGB (77, 27, 6, 55), juce::PixelARGB (255, 195, 21, 255), premultiplied(), juce::PixelARGB (200, 250, 3, 255) })
+        {
+            std::vector<juce::PixelARGB> expected (static_cast<size_t> (count));
+            std::vector<uint32_t> blended (expected.size());
+
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                const auto pixel = premultiplied();
+                blended[i] = pixel.getNativeARGB();
+                expected[i] = pixel;
+                expected[i].blend (colour);
+            }
+
+            PixelKernels::blendSpan (blended.data(), count, colour.getNativeARGB());
+
+            for (size_t i = 0; i < expected.size(); ++i)
+                ASSERT_EQ (blended[i], expected[i].getNativeARGB()) << count << " pixels, pixel " << i;
         }
     }
 }
