@@ -8,16 +8,17 @@
 #  - the application's CPU time while the view shows, in per cent of one core: all its threads,
 #    and its main (message) thread alone, from /proc/<pid>/stat over -d seconds after a settle of
 #    -s seconds. Once with the default settings, once with Party mode on and FFT size 8192;
-#  - how long a click on the view's tab takes to change the picture, with Party mode on and FFT
-#    size 8192: median and worst of -n clicks, once with the machine otherwise idle and once with
-#    every other core busy (nproc - 1 busy loops that the script starts and stops). The click goes
-#    in through XTest and the tab is read back every millisecond (sorvane_click_probe); each view
-#    is clicked from the one before it in the row (Info before Lissajous). A click whose tab has
-#    not changed after -t seconds counts as not taken ("t/o" in the table; a median or worst
-#    shown as "><timeout>" is one of those). After two such clicks in a row the rest of that size
-#    and load are skipped, and one more click, given six times as long, checks that the
-#    application answers again before the script goes on; if it does not, no more clicks are sent
-#    in that run. Clicks wait in the application's queue: a click not taken delays the next.
+#  - how long a click on a tab takes to change the picture while the view shows, with Party mode
+#    on and FFT size 8192: median and worst of -n clicks on the next tab in the row (from Info on
+#    Lissajous), once with the machine otherwise idle and once with every other core busy
+#    (nproc - 1 busy loops that the script starts and stops). The click goes in through XTest and
+#    the clicked tab is read back every millisecond (sorvane_click_probe) until it changes. A
+#    click whose tab has not changed after -t seconds counts as not taken ("t/o"; a median or
+#    worst shown as "><ms>" involves one). Clicks wait in the application's queue, so after two
+#    such clicks in a row the rest of that size and load are skipped, and one more click, given
+#    six times as long, checks that the application answers again; if it does not, the
+#    application is started again at the same size. A view that does not show within that long
+#    wait has no CPU share ("no answer") and the application is started again too.
 #
 # Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-t seconds] [build directory]
 #   -d  CPU measurement per view and size (default 10)
@@ -144,18 +145,6 @@ click_tab() {
     esac
 }
 
-# wait_for_answer: after a click that was not taken, one more on the next tab with a long
-# timeout, so that what follows starts with the application answering again; if it does not,
-# STUCK is set and no more clicks are sent.
-wait_for_answer() {
-    click_tab $(((LAST_TAB + 1) % 6)) "$RECOVER_SECONDS"
-    case "$ANSWER" in
-        ms=*) echo "   the application answered a click again after ${ANSWER#ms=} ms" ;;
-        *) echo "   the application did not answer a click within $RECOVER_SECONDS s: no more clicks in this run"
-           STUCK=1 ;;
-    esac
-}
-
 # resize_to <editor width> <editor height>: the window at the screen's top left, holding an editor
 # of that size.
 resize_to() {
@@ -169,24 +158,64 @@ resize_to() {
         exit 1
     fi
     layout_tabs "$1"
+    SIZE_NOW=("$1" "$2")
+}
+
+# start_app: a fresh run of the application with the settings lines in APP_SETTINGS, fed by the
+# player (started with the first run, connected again for later ones).
+start_app() {
+    session_write_settings "${APP_SETTINGS[@]}"
+    session_start_app
+    session_find_window
+    wait_until 10 xdotool getwindowgeometry "$WINDOW"
+    # It opens with the Polar Level view.
+    LAST_TAB=2
+    if has_port "feeder:out_2"; then
+        jack_connect feeder:out_1 Sorvane:in_1
+        jack_connect feeder:out_2 Sorvane:in_2
+    else
+        session_start_player "${FEED_FILES[@]}"
+    fi
+}
+
+stop_app() {
+    stop_process "$APP_PID"
+    forget_pids "$APP_PID"
+}
+
+# restart_app <label>: when the application has not answered a click for RECOVER_SECONDS, a new
+# run of it at the same size, so that the rest is measured at all.
+restart_app() {
+    echo "   the application is started again"
+    echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}" >> "$RESULTS"
+    stop_app
+    start_app
+    resize_to "${SIZE_NOW[@]}"
 }
 
 # cpu_ticks <stat file>: user and system time of a process or thread, in clock ticks. The fields
 # are counted after the command name, which is in parentheses.
 cpu_ticks() { sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'; }
 
-# measure_cpu <label> <size>: per view, shows it with a click on its tab (waiting for it as long
-# as wait_for_answer would), lets it settle and records the CPU share of the whole application
-# and of its main thread.
+# measure_cpu <label> <size>: per view, shows it with a click on its tab (given RECOVER_SECONDS),
+# lets it settle and records the CPU share of the whole application and of its main thread. A
+# view that does not show is recorded as "stuck" (and measured after the application's new start
+# if that opens with it).
 measure_cpu() {
-    local label=$1 size=$2 k view start_all start_main start_ns end_all end_main end_ns
-    for ((k = 1; k <= 6 && STUCK == 0; k++)); do
-        view=$(((LAST_TAB + 1) % 6))
-        click_tab "$view" "$RECOVER_SECONDS"
-        if [[ "$ANSWER" != ms=* ]]; then
-            echo "   the click on ${TAB_NAMES[$view]} did not show within $RECOVER_SECONDS s: no more clicks in this run"
-            STUCK=1
-            break
+    local label=$1 size=$2 first=$(((LAST_TAB + 1) % 6)) k view start_all start_main start_ns end_all end_main end_ns
+    for ((k = 0; k < 6; k++)); do
+        view=$(((first + k) % 6))
+        ANSWER="ms=0 (showing already)"
+        if [ "$LAST_TAB" -ne "$view" ]; then
+            click_tab "$view" "$RECOVER_SECONDS"
+            if [[ "$ANSWER" != ms=* ]]; then
+                echo "   ${TAB_NAMES[$view]} did not show within $RECOVER_SECONDS s"
+                echo "cpu $label $size $view stuck" >> "$RESULTS"
+                restart_app "$label"
+                # The new run opens with one view, measured now if it is this one.
+                [ "$LAST_TAB" -eq "$view" ] || continue
+                ANSWER="ms=0 (after a new start)"
+            fi
         fi
         sleep "$SETTLE_SECONDS"
         start_ns=$(date +%s%N)
@@ -205,32 +234,40 @@ measure_cpu() {
     done
 }
 
-# measure_clicks <label> <size>: clicks on the tabs in turn, each from the one before it, until
-# each has had CLICKS; after two clicks in a row not taken, the rest are skipped.
+# measure_clicks <label> <size>: clicks on the tabs in turn, each while the one before it shows,
+# until each view has had CLICKS; after two clicks in a row not taken, the rest are skipped, and
+# one more click, given RECOVER_SECONDS, checks that the application answers again (or it is
+# started again).
 measure_clicks() {
-    local label=$1 size=$2 first=$(((LAST_TAB + 1) % 6)) i view misses=0
+    local label=$1 size=$2 first=$LAST_TAB i from to misses=0
     for ((i = 0; i < 6 * CLICKS; i++)); do
-        view=$(((first + i) % 6))
-        if [ "$misses" -ge 2 ] || [ "$STUCK" -ne 0 ]; then
-            echo "click $label $size $view skipped" >> "$RESULTS"
+        from=$(((first + i) % 6))
+        to=$(((from + 1) % 6))
+        if [ "$misses" -ge 2 ]; then
+            echo "click $label $size $from $to skipped" >> "$RESULTS"
             continue
         fi
-        click_tab "$view"
+        click_tab "$to"
         case "$ANSWER" in
             ms=*) misses=0
-                  echo "click $label $size $view ${ANSWER#ms=}" >> "$RESULTS" ;;
+                  echo "click $label $size $from $to ${ANSWER#ms=}" >> "$RESULTS" ;;
             *) misses=$((misses + 1))
-               echo "   click on ${TAB_NAMES[$view]} at $size ($label) not taken within $TIMEOUT_SECONDS s"
-               echo "click $label $size $view timeout" >> "$RESULTS" ;;
+               echo "   click on ${TAB_NAMES[$to]} from ${TAB_NAMES[$from]} at $size ($label) not taken within $TIMEOUT_SECONDS s"
+               echo "click $label $size $from $to timeout" >> "$RESULTS" ;;
         esac
         # Between 0.3 and 0.7 s to the next click, so that clicks land at any point of a frame.
         sleep "0.$((3 + RANDOM % 5))"
     done
-    echo "   $label: $(grep -cE "^click $label $size [0-9] [0-9.]+$" "$RESULTS" || true) clicks timed," \
-        "$(grep -c "^click $label $size [0-9] timeout$" "$RESULTS" || true) not taken," \
-        "$(grep -c "^click $label $size [0-9] skipped$" "$RESULTS" || true) skipped"
-    if [ "$misses" -gt 0 ] && [ "$STUCK" -eq 0 ]; then
-        wait_for_answer
+    echo "   $label: $(grep -cE "^click $label $size [0-9] [0-9] [0-9.]+$" "$RESULTS" || true) clicks timed," \
+        "$(grep -c "^click $label $size [0-9] [0-9] timeout$" "$RESULTS" || true) not taken," \
+        "$(grep -c "^click $label $size [0-9] [0-9] skipped$" "$RESULTS" || true) skipped"
+    if [ "$misses" -gt 0 ]; then
+        click_tab $(((LAST_TAB + 1) % 6)) "$RECOVER_SECONDS"
+        case "$ANSWER" in
+            ms=*) echo "   the application answered a click again after ${ANSWER#ms=} ms" ;;
+            *) echo "   the application did not answer a click within $RECOVER_SECONDS s"
+               restart_app "$label" ;;
+        esac
     fi
 }
 
@@ -266,37 +303,19 @@ stop_busy_cores() {
     BUSY_PIDS=()
 }
 
-# start_app_with [XML lines]: a fresh run of the application with these settings, fed by the
-# player (started with the first run, connected again for later ones).
-start_app_with() {
-    session_write_settings "$@"
-    session_start_app
-    session_find_window
-    # It opens with the Polar Level view.
-    LAST_TAB=2
-    STUCK=0
-    if has_port "feeder:out_2"; then
-        jack_connect feeder:out_1 Sorvane:in_1
-        jack_connect feeder:out_2 Sorvane:in_2
-    else
-        session_start_player "${FEED_FILES[@]}"
-    fi
-    wait_until 10 xdotool getwindowgeometry "$WINDOW"
-}
-
 echo "== Default settings: CPU per view"
-start_app_with
+APP_SETTINGS=()
+start_app
 for size in "${SIZES[@]}"; do
     resize_to "${size% *}" "${size#* }"
     measure_cpu default "${size/ /x}"
 done
 echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-stop_process "$APP_PID"
-forget_pids "$APP_PID"
+stop_app
 
 echo "== Party mode, FFT size 8192: CPU per view, clicks idle and with $(($(nproc) - 1)) cores busy"
-HARD_STATE=$("$TOOL" encode-state party_mode=1 fft_size=4)
-start_app_with "<VALUE name=\"filterState\" val=\"$HARD_STATE\"/>"
+APP_SETTINGS=("<VALUE name=\"filterState\" val=\"$("$TOOL" encode-state party_mode=1 fft_size=4)\"/>")
+start_app
 "$TOOL" show-state "$SETTINGS" | grep -qx 'fft_size=4.000000' || { echo "the state does not set FFT size 8192"; exit 1; }
 for size in "${SIZES[@]}"; do
     resize_to "${size% *}" "${size#* }"
@@ -313,21 +332,31 @@ echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "JACK xruns naming a client: $(session_client_xruns | wc -l)"
 
 echo "== Results"
-echo "CPU: per cent of one core (the whole application / its main thread), playing."
-echo "Clicks: ms from the click on the tab to the changed tab, median / worst of the clicks taken;"
-echo "\"t/o\" counts clicks not taken within $TIMEOUT_SECONDS s, \"skipped\" those not tried after two of them."
-awk -v timeout="$((TIMEOUT_SECONDS * 1000))" '
+echo "CPU: per cent of one core, the whole application / its main thread, while the view shows and"
+echo "the noise plays (\"no answer\": the view did not show within $RECOVER_SECONDS s when clicked; \"*\": it did"
+echo "not, and was measured after a new start of the application, which opens with it)."
+echo "Clicks: with Party mode on and FFT size 8192, while the view shows, on the next tab (from Info on"
+echo "Lissajous): ms to the changed tab, median / worst. \"t/o\" counts clicks not taken within"
+echo "$TIMEOUT_SECONDS s, \"skipped\" those not tried after two of them in a row."
+awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v recover="$RECOVER_SECONDS" '
     BEGIN {
         split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
-        printf "%-13s %-9s %-14s %-14s %-30s %-30s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
+        printf "%-13s %-9s %-16s %-16s %-30s %-30s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
     }
+    $1 == "cpu" && $5 == "stuck" { stuck[$2, $3, $4] = 1; next }
     $1 == "cpu" { cpu[$2, $3, $4] = sprintf("%5.1f / %-5.1f", $5, $6) }
     $1 == "click" {
         key = $2 SUBSEP $3 SUBSEP $4
-        if ($5 == "skipped") { skipped[key]++; next }
+        if ($6 == "skipped") { skipped[key]++; next }
         n[key]++
-        value[key, n[key]] = ($5 == "timeout") ? -1 : $5
-        if ($5 == "timeout") timeouts[key]++
+        value[key, n[key]] = ($6 == "timeout") ? -1 : $6
+        if ($6 == "timeout") timeouts[key]++
+    }
+    $1 == "restart" { restarts = restarts (restarts == "" ? " " : "; ") $2 " at " $3 }
+    # A view that did not show when clicked is marked "*", measured or not.
+    function cpuShare(label, size, view) {
+        if ((label, size, view) in cpu) return cpu[label, size, view] ((label, size, view) in stuck ? " *" : "")
+        return ((label, size, view) in stuck) ? "no answer" : "-"
     }
     function show(ms) { return ms >= 1e12 ? ">" timeout : sprintf("%.0f", ms) }
     function clicks(label, size, view,    key, count, i, j, t, sorted, mid, med, text) {
@@ -353,9 +382,10 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" '
         for (s = 0; s < 2; s++) {
             size = (s == 0) ? "760x650" : "1400x900"
             for (v = 0; v < 6; v++)
-                printf "%-13s %-9s %-14s %-14s %-30s %-30s\n", names[v + 1], size,
-                       ((("default", size, v) in cpu) ? cpu["default", size, v] : "-"),
-                       ((("party", size, v) in cpu) ? cpu["party", size, v] : "-"),
+                printf "%-13s %-9s %-16s %-16s %-30s %-30s\n", names[v + 1], size,
+                       cpuShare("default", size, v), cpuShare("party", size, v),
                        clicks("idle", size, v), clicks("loaded", size, v)
         }
+        if (restarts != "")
+            print "The application was started again after it had not answered a click within " recover " s:" restarts
     }' "$RESULTS"
