@@ -27,9 +27,10 @@
 #   -t  time after which a click counts as not taken (default 20)
 #   build directory: default build/release
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
-# sorvane_offline and sorvane_click_probe. SORVANE_PERF_KEEP=1 keeps the working directory (the
-# raw measurements in results.txt, logs). Run it on an otherwise quiet machine: the load average
-# is printed beside the numbers.
+# sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
+# build of the application (an earlier one, to compare) with this build's tools.
+# SORVANE_PERF_KEEP=1 keeps the working directory (the raw measurements in results.txt, logs).
+# Run it on an otherwise quiet machine: the load average is printed beside the numbers.
 
 set -euo pipefail
 
@@ -78,6 +79,8 @@ FEED_SECONDS=30
 FEED_RMS_DB=-14
 
 session_find_programs "${1:-build/release}"
+APP=${SORVANE_PERF_APP:-$APP}
+[ -x "$APP" ] || { echo "missing $APP"; exit 1; }
 PROBE="$BUILD_DIR/tests/perf/sorvane_click_probe"
 [ -x "$PROBE" ] || { echo "missing $PROBE: build the target sorvane_click_probe first"; exit 1; }
 
@@ -96,6 +99,7 @@ CLOCK_TICKS=$(getconf CLK_TCK)
 
 echo "== Window measurement: $MEASURE_SECONDS s of CPU per view after $SETTLE_SECONDS s," \
     "$CLICKS clicks per view with a timeout of $TIMEOUT_SECONDS s"
+echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
 session_start_display
