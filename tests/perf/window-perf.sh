@@ -106,13 +106,16 @@ session_start_display
 session_start_jack "sorvane-perf"
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
-sox -D -n -r "$RATE" -c 1 -b 16 "$WORK/left.wav" synth "$FEED_SECONDS" pinknoise
-sox -D -n -r "$RATE" -c 1 -b 16 "$WORK/right.wav" synth "$FEED_SECONDS" pinknoise
+# The same noise in every run (-R seeds sox's generator alike); the right channel is a later
+# stretch of it than the left, so that the two are independent.
+sox -R -D -n -r "$RATE" -c 1 -b 16 "$WORK/mono.wav" synth $((2 * FEED_SECONDS)) pinknoise
+sox -D "$WORK/mono.wav" "$WORK/left.wav" trim 0 "$FEED_SECONDS"
+sox -D "$WORK/mono.wav" "$WORK/right.wav" trim "$FEED_SECONDS" "$FEED_SECONDS"
 sox -D -M "$WORK/left.wav" "$WORK/right.wav" "$WORK/noise.wav"
 NOISE_RMS_DB=$(sox "$WORK/noise.wav" -n stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')
 sox -D "$WORK/noise.wav" "$WORK/feed.wav" gain "$(awk -v rms="$NOISE_RMS_DB" -v want="$FEED_RMS_DB" 'BEGIN { print want - rms }')"
 sox "$WORK/feed.wav" -n stats 2>&1 | grep -E '^(Pk|RMS) lev dB'
-rm -f "$WORK/left.wav" "$WORK/right.wav" "$WORK/noise.wav"
+rm -f "$WORK/mono.wav" "$WORK/left.wav" "$WORK/right.wav" "$WORK/noise.wav"
 # jack-play has no loop: it gets the file often enough to outlast any run.
 FEED_FILES=()
 for ((i = 0; i < 600; i++)); do
