@@ -12,19 +12,19 @@
 #    on and FFT size 8192: median and worst of -n clicks on the next tab in the row (from Info on
 #    Lissajous), once with the machine otherwise idle and once with every other core busy
 #    (nproc - 1 busy loops that the script starts and stops). The click goes in through XTest and
-#    the clicked tab is read back every millisecond (sorvane_click_probe) until it changes. A
-#    click whose tab has not changed after -t seconds counts as not taken ("t/o"; a median or
-#    worst shown as "><ms>" involves one). Clicks wait in the application's queue, so after two
-#    such clicks in a row the rest of that size and load are skipped, and one more click, given
-#    six times as long, checks that the application answers again; if it does not, the
-#    application is started again at the same size. A view that does not show within that long
-#    wait has no CPU share ("no answer") and the application is started again too.
+#    the clicked tab is read back every millisecond (sorvane_click_probe) until it changes; the
+#    next click follows only then, so that clicks do not queue up. A click whose tab has not
+#    changed after -t seconds counts as not taken ("t/o"; a median or worst shown as "><ms>"
+#    involves one), and the application is started again at the same size (it opens with Polar
+#    Level), so that the rest is measured at all; after two such clicks the rest of that size and
+#    load is left out. A view that does not show within -t seconds for its CPU share is marked
+#    so, and the application is started again too.
 #
 # Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-t seconds] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
 #   -n  clicks per view, size and load (default 5)
-#   -t  time after which a click counts as not taken (default 20)
+#   -t  time after which a click counts as not taken (default 60)
 #   build directory: default build/release
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
 # sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
@@ -51,7 +51,7 @@ usage() {
 MEASURE_SECONDS=10
 SETTLE_SECONDS=3
 CLICKS=5
-TIMEOUT_SECONDS=20
+TIMEOUT_SECONDS=60
 
 while getopts "d:s:n:t:" option; do
     case "$option" in
@@ -70,9 +70,6 @@ for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
 done
 [[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
 
-# How long a click may take to show after clicks that were not taken, or before a view's CPU
-# share is measured, before the application counts as not answering at all.
-RECOVER_SECONDS=$((6 * TIMEOUT_SECONDS))
 RATE=48000
 BLOCK=256
 FEED_SECONDS=30
@@ -103,7 +100,6 @@ echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
 session_start_display
-session_start_jack "sorvane-perf"
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
 # The same noise in every run (-R seeds sox's generator alike); the right channel is a later
@@ -138,13 +134,13 @@ layout_tabs() {
     TAB_WIDTH=("$scope_width" "$scope_width" "$scope_width" $((TEXT_FFT + 30)) $((TEXT_SETTINGS + 30)) $((TEXT_INFO + 30)))
 }
 
-# click_tab <index> [timeout seconds]: clicks the tab and sets ANSWER to the probe's answer
-# ("ms=..." or "timeout ..."), and LAST_TAB. The probe watches the tab itself, inset by 4 pixels:
+# click_tab <index>: clicks the tab and sets ANSWER to the probe's answer ("ms=..." or
+# "timeout ..."), and LAST_TAB. The probe watches the tab itself, inset by 4 pixels:
 # its text changes colour when it turns on.
 click_tab() {
     local x=$((FRAME_LEFT + TAB_X[$1])) y=$((FRAME_TOP + TAB_Y))
     ANSWER=$("$PROBE" "$WINDOW" $((x + TAB_WIDTH[$1] / 2)) $((y + TAB_HEIGHT / 2)) \
-        $((x + 4)) $((y + 4)) $((TAB_WIDTH[$1] - 8)) $((TAB_HEIGHT - 8)) $((${2:-$TIMEOUT_SECONDS} * 1000))) || true
+        $((x + 4)) $((y + 4)) $((TAB_WIDTH[$1] - 8)) $((TAB_HEIGHT - 8)) $((TIMEOUT_SECONDS * 1000))) || true
     LAST_TAB=$1
     case "$ANSWER" in
         ms=* | timeout*) ;;
@@ -168,8 +164,8 @@ resize_to() {
     SIZE_NOW=("$1" "$2")
 }
 
-# start_app: a fresh run of the application with the settings lines in APP_SETTINGS, fed by the
-# player (started with the first run, connected again for later ones).
+# start_app: a fresh run of the application with the settings lines in APP_SETTINGS, and the
+# player feeding it (started with the first run, connected again for later ones).
 start_app() {
     session_write_settings "${APP_SETTINGS[@]}"
     session_start_app
@@ -182,6 +178,7 @@ start_app() {
         jack_connect feeder:out_2 Sorvane:in_2
     else
         session_start_player "${FEED_FILES[@]}"
+        PLAYER_PID=${PIDS[-1]}
     fi
 }
 
@@ -190,12 +187,25 @@ stop_app() {
     forget_pids "$APP_PID"
 }
 
-# restart_app <label>: when the application has not answered a click for RECOVER_SECONDS, a new
-# run of it at the same size, so that the rest is measured at all.
+start_jack() {
+    session_start_jack "sorvane-perf"
+    JACK_PID=${PIDS[-1]}
+}
+
+# restart_app <label>: when the application has not answered a click within the timeout, a new
+# run of it at the same size, so that the rest is measured at all. An application that does not
+# answer is killed in the end, which can leave its client in the JACK server's graph: the server
+# and the player start again too.
+CLIENT_XRUNS=0
 restart_app() {
-    echo "   the application is started again"
+    echo "   the application, the JACK server and the player are started again"
     echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}" >> "$RESULTS"
     stop_app
+    CLIENT_XRUNS=$((CLIENT_XRUNS + $(session_client_xruns | wc -l)))
+    stop_process "$PLAYER_PID"
+    stop_process "$JACK_PID"
+    forget_pids "$PLAYER_PID" "$JACK_PID"
+    start_jack
     start_app
     resize_to "${SIZE_NOW[@]}"
 }
@@ -204,19 +214,19 @@ restart_app() {
 # are counted after the command name, which is in parentheses.
 cpu_ticks() { sed 's/^.*) //' "$1" | awk '{ print $12 + $13 }'; }
 
-# measure_cpu <label> <size>: per view, shows it with a click on its tab (given RECOVER_SECONDS),
-# lets it settle and records the CPU share of the whole application and of its main thread. A
-# view that does not show is recorded as "stuck" (and measured after the application's new start
-# if that opens with it).
+# measure_cpu <label> <size>: per view, shows it with a click on its tab, lets it settle and
+# records the CPU share of the whole application and of its main thread. A view that does not
+# show is recorded as "stuck" (and measured after the application's new start if that opens with
+# it).
 measure_cpu() {
     local label=$1 size=$2 first=$(((LAST_TAB + 1) % 6)) k view start_all start_main start_ns end_all end_main end_ns
     for ((k = 0; k < 6; k++)); do
         view=$(((first + k) % 6))
         ANSWER="ms=0 (showing already)"
         if [ "$LAST_TAB" -ne "$view" ]; then
-            click_tab "$view" "$RECOVER_SECONDS"
+            click_tab "$view"
             if [[ "$ANSWER" != ms=* ]]; then
-                echo "   ${TAB_NAMES[$view]} did not show within $RECOVER_SECONDS s"
+                echo "   ${TAB_NAMES[$view]} did not show within $TIMEOUT_SECONDS s"
                 echo "cpu $label $size $view stuck" >> "$RESULTS"
                 restart_app "$label"
                 # The new run opens with one view, measured now if it is this one.
@@ -241,41 +251,28 @@ measure_cpu() {
     done
 }
 
-# measure_clicks <label> <size>: clicks on the tabs in turn, each while the one before it shows,
-# until each view has had CLICKS; after two clicks in a row not taken, the rest are skipped, and
-# one more click, given RECOVER_SECONDS, checks that the application answers again (or it is
-# started again).
+# measure_clicks <label> <size>: 6 x CLICKS clicks, each on the tab after the one that shows;
+# after a click not taken the application starts again, after two the rest is left out.
 measure_clicks() {
-    local label=$1 size=$2 first=$LAST_TAB i from to misses=0
-    for ((i = 0; i < 6 * CLICKS; i++)); do
-        from=$(((first + i) % 6))
+    local label=$1 size=$2 i from to missed=0
+    for ((i = 0; i < 6 * CLICKS && missed < 2; i++)); do
+        from=$LAST_TAB
         to=$(((from + 1) % 6))
-        if [ "$misses" -ge 2 ]; then
-            echo "click $label $size $from $to skipped" >> "$RESULTS"
-            continue
-        fi
         click_tab "$to"
-        case "$ANSWER" in
-            ms=*) misses=0
-                  echo "click $label $size $from $to ${ANSWER#ms=}" >> "$RESULTS" ;;
-            *) misses=$((misses + 1))
-               echo "   click on ${TAB_NAMES[$to]} from ${TAB_NAMES[$from]} at $size ($label) not taken within $TIMEOUT_SECONDS s"
-               echo "click $label $size $from $to timeout" >> "$RESULTS" ;;
-        esac
+        if [[ "$ANSWER" == ms=* ]]; then
+            echo "click $label $size $from $to ${ANSWER#ms=}" >> "$RESULTS"
+        else
+            missed=$((missed + 1))
+            echo "   click on ${TAB_NAMES[$to]} while ${TAB_NAMES[$from]} shows ($size, $label) not taken within $TIMEOUT_SECONDS s"
+            echo "click $label $size $from $to timeout" >> "$RESULTS"
+            restart_app "$label"
+        fi
         # Between 0.3 and 0.7 s to the next click, so that clicks land at any point of a frame.
         sleep "0.$((3 + RANDOM % 5))"
     done
-    echo "   $label: $(grep -cE "^click $label $size [0-9] [0-9] [0-9.]+$" "$RESULTS" || true) clicks timed," \
+    echo "   $label: $(grep -cE "^click $label $size [0-9] [0-9] [0-9.]+$" "$RESULTS" || true) clicks taken," \
         "$(grep -c "^click $label $size [0-9] [0-9] timeout$" "$RESULTS" || true) not taken," \
-        "$(grep -c "^click $label $size [0-9] [0-9] skipped$" "$RESULTS" || true) skipped"
-    if [ "$misses" -gt 0 ]; then
-        click_tab $(((LAST_TAB + 1) % 6)) "$RECOVER_SECONDS"
-        case "$ANSWER" in
-            ms=*) echo "   the application answered a click again after ${ANSWER#ms=} ms" ;;
-            *) echo "   the application did not answer a click within $RECOVER_SECONDS s"
-               restart_app "$label" ;;
-        esac
-    fi
+        "$((6 * CLICKS - i)) left out"
 }
 
 # forget_pids <pid>...: takes processes that the script has stopped off the clean-up's list.
@@ -310,6 +307,8 @@ stop_busy_cores() {
     BUSY_PIDS=()
 }
 
+start_jack
+
 echo "== Default settings: CPU per view"
 APP_SETTINGS=()
 start_app
@@ -331,30 +330,29 @@ for size in "${SIZES[@]}"; do
     measure_clicks idle "${size/ /x}"
     start_busy_cores
     sleep 2
-    echo "   load average with the busy cores: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     measure_clicks loaded "${size/ /x}"
+    echo "   load average after the clicks with $((${#BUSY_PIDS[@]})) busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     stop_busy_cores
 done
 echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-echo "JACK xruns naming a client: $(session_client_xruns | wc -l)"
+echo "JACK xruns naming a client: $((CLIENT_XRUNS + $(session_client_xruns | wc -l)))"
 
 echo "== Results"
 echo "CPU: per cent of one core, the whole application / its main thread, while the view shows and"
-echo "the noise plays (\"no answer\": the view did not show within $RECOVER_SECONDS s when clicked; \"*\": it did"
+echo "the noise plays (\"no answer\": the view did not show within $TIMEOUT_SECONDS s when clicked; \"*\": it did"
 echo "not, and was measured after a new start of the application, which opens with it)."
 echo "Clicks: with Party mode on and FFT size 8192, while the view shows, on the next tab (from Info on"
-echo "Lissajous): ms to the changed tab, median / worst. \"t/o\" counts clicks not taken within"
-echo "$TIMEOUT_SECONDS s, \"skipped\" those not tried after two of them in a row."
-awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v recover="$RECOVER_SECONDS" '
+echo "Lissajous): ms to the changed tab, median / worst; \"t/o\" counts clicks not taken within"
+echo "$TIMEOUT_SECONDS s, and \"n=\" is shown when fewer than $CLICKS clicks were made."
+awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
     BEGIN {
         split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
-        printf "%-13s %-9s %-16s %-16s %-30s %-30s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
+        printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
     }
     $1 == "cpu" && $5 == "stuck" { stuck[$2, $3, $4] = 1; next }
     $1 == "cpu" { cpu[$2, $3, $4] = sprintf("%5.1f / %-5.1f", $5, $6) }
     $1 == "click" {
         key = $2 SUBSEP $3 SUBSEP $4
-        if ($6 == "skipped") { skipped[key]++; next }
         n[key]++
         value[key, n[key]] = ($6 == "timeout") ? -1 : $6
         if ($6 == "timeout") timeouts[key]++
@@ -369,7 +367,7 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v recover="$RECOVER_SECONDS" '
     function clicks(label, size, view,    key, count, i, j, t, sorted, mid, med, text) {
         key = label SUBSEP size SUBSEP view
         count = n[key]
-        if (count == 0) return skipped[key] ? "skipped" : "-"
+        if (count == 0) return "-"
         for (i = 1; i <= count; i++) sorted[i] = (value[key, i] < 0) ? 1e12 : value[key, i] + 0
         for (i = 2; i <= count; i++)
             for (j = i; j > 1 && sorted[j - 1] > sorted[j]; j--) { t = sorted[j]; sorted[j] = sorted[j - 1]; sorted[j - 1] = t }
@@ -382,17 +380,17 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v recover="$RECOVER_SECONDS" '
         else med = show(sorted[mid])
         text = med " / " show(sorted[count])
         if (timeouts[key]) text = text " (" timeouts[key] " t/o)"
-        if (skipped[key]) text = text " (" skipped[key] " skipped)"
+        if (count < wanted) text = text " (n=" count ")"
         return text
     }
     END {
         for (s = 0; s < 2; s++) {
             size = (s == 0) ? "760x650" : "1400x900"
             for (v = 0; v < 6; v++)
-                printf "%-13s %-9s %-16s %-16s %-30s %-30s\n", names[v + 1], size,
+                printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", names[v + 1], size,
                        cpuShare("default", size, v), cpuShare("party", size, v),
                        clicks("idle", size, v), clicks("loaded", size, v)
         }
         if (restarts != "")
-            print "The application was started again after it had not answered a click within " recover " s:" restarts
+            print "The application was started again after a click not taken within " timeout / 1000 " s:" restarts
     }' "$RESULTS"
