@@ -331,7 +331,7 @@ for size in "${SIZES[@]}"; do
     start_busy_cores
     sleep 2
     measure_clicks loaded "${size/ /x}"
-    echo "   load average after the clicks with $((${#BUSY_PIDS[@]})) busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    echo "   load average after the clicks with ${#BUSY_PIDS[@]} busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     stop_busy_cores
 done
 echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
