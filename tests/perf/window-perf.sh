@@ -20,10 +20,12 @@
 #    load is left out. A view that does not show within -t seconds for its CPU share is marked
 #    so, and the application is started again too.
 #
-# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-t seconds] [build directory]
+# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
 #   -n  clicks per view, size and load (default 5)
+#   -w  pause before each click, varied by up to 40 % either way so that clicks land at any point
+#       of a frame (default 0.5)
 #   -t  time after which a click counts as not taken (default 60)
 #   build directory: default build/release
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
@@ -44,20 +46,22 @@ cd "$(dirname "$0")/../.."
 . tests/e2e/session.sh
 
 usage() {
-    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-t seconds] [build directory]"
+    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]"
     exit 1
 }
 
 MEASURE_SECONDS=10
 SETTLE_SECONDS=3
 CLICKS=5
+PAUSE_SECONDS=0.5
 TIMEOUT_SECONDS=60
 
-while getopts "d:s:n:t:" option; do
+while getopts "d:s:n:w:t:" option; do
     case "$option" in
         d) MEASURE_SECONDS=$OPTARG ;;
         s) SETTLE_SECONDS=$OPTARG ;;
         n) CLICKS=$OPTARG ;;
+        w) PAUSE_SECONDS=$OPTARG ;;
         t) TIMEOUT_SECONDS=$OPTARG ;;
         *) usage ;;
     esac
@@ -69,6 +73,7 @@ for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
     [[ "$value" =~ ^[0-9]+$ ]] && [ "$value" -ge 1 ] || { echo "-d, -n and -t take whole numbers of at least 1"; exit 1; }
 done
 [[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
+[[ "$PAUSE_SECONDS" =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "-w takes a number of seconds"; exit 1; }
 
 RATE=48000
 BLOCK=256
@@ -95,7 +100,7 @@ FRAME_HEIGHT=34
 CLOCK_TICKS=$(getconf CLK_TCK)
 
 echo "== Window measurement: $MEASURE_SECONDS s of CPU per view after $SETTLE_SECONDS s," \
-    "$CLICKS clicks per view with a timeout of $TIMEOUT_SECONDS s"
+    "$CLICKS clicks per view about $PAUSE_SECONDS s apart with a timeout of $TIMEOUT_SECONDS s"
 echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
@@ -267,8 +272,7 @@ measure_clicks() {
             echo "click $label $size $from $to timeout" >> "$RESULTS"
             restart_app "$label"
         fi
-        # Between 0.3 and 0.7 s to the next click, so that clicks land at any point of a frame.
-        sleep "0.$((3 + RANDOM % 5))"
+        sleep "$(awk -v pause="$PAUSE_SECONDS" -v r=$RANDOM 'BEGIN { print pause * (0.6 + 0.8 * r / 32767) }')"
     done
     echo "   $label: $(grep -cE "^click $label $size [0-9] [0-9] [0-9.]+$" "$RESULTS" || true) clicks taken," \
         "$(grep -c "^click $label $size [0-9] [0-9] timeout$" "$RESULTS" || true) not taken," \
