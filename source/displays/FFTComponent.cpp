@@ -376,8 +376,7 @@ void FFTComponent::paint (juce::Graphics& g)
     if (isOpaque())
     {
         canvas.begin (staticLayer.forComponent (*this, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
-                                                { paintGrid (lg, w, h); })
-                          .getImage(),
+                                                { paintGrid (lg, w, h); }),
                       g.getClipBounds());
     }
     else

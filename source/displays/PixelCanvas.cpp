@@ -79,6 +79,7 @@ void PixelCanvas::begin (juce::Rectangle<int> area)
         fillMask (juce::Colours::transparentBlack);
 
     resize (area);
+    opaque = false;
 
     for (int y = 0; y < height; ++y)
         std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
@@ -100,6 +101,12 @@ void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
 
     for (int y = overlap.getY(); y < overlap.getBottom(); ++y)
         std::memcpy (pixelAt (overlap.getX() - originX, y - originY), source.getPixelPointer (overlap.getX(), y), bytes);
+}
+
+void PixelCanvas::begin (const StripedImage& layer, juce::Rectangle<int> area)
+{
+    begin (layer.getImage(), area);
+    opaque = layer.isOpaque() && layer.getImage().getBounds().contains (getArea());
 }
 
 //==================================================================================================

@@ -47,6 +47,10 @@ public:
         per size); what the layer does not cover starts transparent. The layer must be ARGB. */
     void begin (const juce::Image& layer, juce::Rectangle<int> area);
 
+    /** As above, from a layer kept in strips; a layer that is opaque and covers the area makes
+        the canvas opaque, which drawTo then copies instead of blending. */
+    void begin (const StripedImage& layer, juce::Rectangle<int> area);
+
     /** The area of the component's coordinates that the canvas covers. */
     juce::Rectangle<int> getArea() const noexcept { return { originX, originY, width, height }; }
 
@@ -80,7 +84,7 @@ public:
     const juce::Image& getImage() const noexcept { return image->getImage(); }
 
     /** Draws the canvas where it belongs in the component. */
-    void drawTo (juce::Graphics& g) const { image->drawAt (g, originX, originY); }
+    void drawTo (juce::Graphics& g) const { image->drawAt (g, originX, originY, opaque); }
 
     /** Steps of a dot's position and diameter, per pixel. */
     static constexpr int subPixelSteps = 16;
@@ -126,6 +130,10 @@ private:
     int lineStride = 0;
     int width = 0, height = 0;
     int originX = 0, originY = 0;
+
+    /** Every pixel of the canvas has full alpha: it began from an opaque layer, and marks are
+        blended over it, which keeps alpha full. */
+    bool opaque = false;
 
     /** Coverage per pixel, width wide; all zero outside a collection of marks. */
     std::vector<float> mask;

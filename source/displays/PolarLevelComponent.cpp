@@ -284,8 +284,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     // whole at the end.
     if (isOpaque())
         canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
-                                                { PolarGrid::draw (lg, geo); })
-                          .getImage(),
+                                                { PolarGrid::draw (lg, geo); }),
                       g.getClipBounds());
     else
         canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());

@@ -345,8 +345,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
     // whole at the end.
     if (isOpaque())
         canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
-                                                { PolarGrid::draw (lg, geo); })
-                          .getImage(),
+                                                { PolarGrid::draw (lg, geo); }),
                       g.getClipBounds());
     else
         canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());

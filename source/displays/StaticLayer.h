@@ -21,6 +21,9 @@ public:
 
     /** Changes whenever the background does (the window was resized, say). */
     virtual int getBackdropVersion() const noexcept = 0;
+
+    /** True when drawBackdropUnder covers the whole component with opaque pixels. */
+    virtual bool isBackdropOpaque() const noexcept { return false; }
 };
 
 /** The part of a display's picture that changes only with its size (a grid, a scale, a tint):
@@ -63,7 +66,7 @@ public:
                 backdrop->drawBackdropUnder (g, component);
 
             paintStatic (g);
-            layer.setImage (image);
+            layer.setImage (image, backdrop != nullptr && backdrop->isBackdropOpaque());
         }
 
         return layer;

@@ -197,8 +197,7 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     if (isOpaque())
     {
         canvas.begin (staticLayer.forComponent (*this, 0, [this] (juce::Graphics& lg)
-                                                { paintDiamondAndAxes (lg); })
-                          .getImage(),
+                                                { paintDiamondAndAxes (lg); }),
                       g.getClipBounds());
     }
     else

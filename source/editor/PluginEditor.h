@@ -75,6 +75,7 @@ public:
     /** The displays draw the editor's backdrop under themselves, and are opaque. */
     void drawBackdropUnder (juce::Graphics& g, juce::Component& component) override;
     int getBackdropVersion() const noexcept override { return backdropVersion; }
+    bool isBackdropOpaque() const noexcept override { return backdropKey.scale == 1.0f && backdrop.isOpaque(); }
 
     //==============================================================================================
     // Layouts (PluginEditorLayout.cpp).

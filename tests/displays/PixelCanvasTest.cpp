@@ -350,3 +350,90 @@ TEST (PixelCanvas, ReusesItsImageWhileTheSizeStaysAndClearsItAtEveryBegin)
     EXPECT_FALSE (canvas.getImage().isValid());
 }
 } // namespace
+
+//==================================================================================================
+// A canvas that starts from an opaque layer is copied to the window instead of blended; what
+// arrives must be what blending would have given, whatever lay under it and wherever the clip
+// cuts the strips.
+struct OpaqueLayerCase
+{
+    const char* name;
+    bool layerOpaque; // the layer's pixels all have full alpha
+    juce::Rectangle<int> area; // the canvas's area in the component
+    juce::Rectangle<int> clip; // the clip of the paint that draws it
+    juce::Image::PixelFormat window;
+};
+
+class PixelCanvasOpaqueLayer : public ::testing::TestWithParam<OpaqueLayerCase>
+{
+};
+
+TEST_P (PixelCanvasOpaqueLayer, ArrivesInTheWindowAsTheBlendedCanvasWould)
+{
+    const auto& c = GetParam();
+    constexpr int width = 150, height = 200; // several strips of rows
+
+    juce::Image layerPixels (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (layerPixels);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF203040), 0.0f, 0.0f, juce::Colour (0xFFC08010), 150.0f, 200.0f, false));
+        g.fillAll();
+
+        if (! c.layerOpaque)
+        {
+            g.setColour (juce::Colour (0x80FF0000));
+            g.fillRect (20, 20, 60, 150);
+            layerPixels.clear ({ 100, 0, 10, height });
+        }
+    }
+
+    StripedImage layer;
+    layer.setImage (layerPixels, c.layerOpaque);
+    PixelCanvas fast, plain;
+    fast.begin (layer, c.area);
+    plain.begin (layerPixels, c.area);
+
+    for (auto* canvas : { &fast, &plain })
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto t = static_cast<float> (i);
+            canvas->fillEllipse (5.0f + 3.3f * t, 7.0f + 4.6f * t, 3.0f + 0.2f * t, juce::Colour (0xC05B15B6));
+            canvas->drawLine (140.0f - 3.1f * t, 4.0f * t, 10.0f + 2.0f * t, 190.0f - 3.7f * t, 0.75f, juce::Colour (0x9000FF80));
+            canvas->addLineToMask (2.0f * t, 180.0f, 3.0f * t + 5.0f, 120.0f - t, 1.5f);
+        }
+
+        canvas->fillMask (juce::Colour (0xE0FFFFFF));
+    }
+
+    // Both drawn into windows that hold something translucent already.
+    const auto drawInto = [&c] (const PixelCanvas& canvas)
+    {
+        juce::Image window (c.window, width + 60, height + 60, true); // room beyond the layer
+        juce::Graphics g (window);
+        g.fillAll (juce::Colour (0x6633CC99));
+        g.reduceClipRegion (c.clip);
+        canvas.drawTo (g);
+        return window;
+    };
+
+    const auto fastWindow = drawInto (fast);
+    const auto plainWindow = drawInto (plain);
+    auto differing = 0;
+
+    for (int y = 0; y < fastWindow.getHeight(); ++y)
+        for (int x = 0; x < fastWindow.getWidth(); ++x)
+            differing += fastWindow.getPixelAt (x, y) != plainWindow.getPixelAt (x, y) ? 1 : 0;
+
+    EXPECT_EQ (differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases,
+                          PixelCanvasOpaqueLayer,
+                          ::testing::Values (OpaqueLayerCase { "WholeLayerWholeClip", true, { 0, 0, 150, 200 }, { 0, 0, 150, 200 }, juce::Image::ARGB },
+                                             OpaqueLayerCase { "PartOfTheLayerClipAcrossStrips", true, { 10, 30, 120, 150 }, { 25, 60, 80, 75 }, juce::Image::ARGB },
+                                             OpaqueLayerCase { "IntoAnRgbWindow", true, { 0, 0, 150, 200 }, { 3, 5, 140, 190 }, juce::Image::RGB },
+                                             OpaqueLayerCase { "AreaBeyondTheLayer", true, { 40, 100, 150, 150 }, { 0, 0, 210, 260 }, juce::Image::ARGB },
+                                             OpaqueLayerCase { "TranslucentLayer", false, { 0, 0, 150, 200 }, { 0, 0, 150, 200 }, juce::Image::ARGB }),
+                          [] (const ::testing::TestParamInfo<OpaqueLayerCase>& testCase)
+                          { return std::string (testCase.param.name); });
