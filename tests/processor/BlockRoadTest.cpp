@@ -4,6 +4,7 @@
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,8 @@ using namespace ProcessorTestHelpers;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr double rate = 44100.0;
 constexpr int blockFrames = 512;
 
@@ -170,8 +173,7 @@ TEST_P (LevelFall, ConstantHalfThenSilenceFallsLinearlyOverHalfASecond)
     EXPECT_EQ (blocksToFloor, static_cast<int> (std::ceil (rampSamples / blockFrames)) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, LevelFall, ::testing::Values (44100.0, 48000.0), [] (const auto& testCase)
-                          { return std::to_string (static_cast<int> (testCase.param)); });
+INSTANTIATE_TEST_SUITE_P (Rates, LevelFall, ::testing::Values (44100.0, 48000.0), case_names::bySampleRate());
 
 TEST (BlockRoad, EachInstanceKeepsItsOwnLevels)
 {
@@ -197,6 +199,8 @@ struct ChunkCase
     int frames;
     std::vector<int> chunks;
 };
+
+std::string caseName (const ChunkCase& c) { return std::to_string (c.frames) + "Frames"; }
 
 class Chunking : public ::testing::TestWithParam<ChunkCase>
 {
@@ -229,8 +233,7 @@ TEST_P (Chunking, LongBlocksGoToTheEngineIn4096FrameChunks)
 INSTANTIATE_TEST_SUITE_P (Frames,
                           Chunking,
                           ::testing::Values (ChunkCase { 4096, { 4096 } }, ChunkCase { 4097, { 4096, 1 } }, ChunkCase { 10000, { 4096, 4096, 1808 } }),
-                          [] (const auto& testCase)
-                          { return std::to_string (testCase.param.frames); });
+                          case_names::ByName());
 
 //==================================================================================================
 class ChannelCounts : public ::testing::TestWithParam<int>
@@ -300,8 +303,8 @@ TEST_P (ChannelCounts, MissingChannelsAreSilentAndExtraOnesPassThrough)
     EXPECT_EQ (channel (next, 1), refRight);
 }
 
-INSTANTIATE_TEST_SUITE_P (Counts, ChannelCounts, ::testing::Values (0, 1, 2, 3), [] (const auto& testCase)
-                          { return std::to_string (testCase.param) + "Channels"; });
+INSTANTIATE_TEST_SUITE_P (Counts, ChannelCounts, ::testing::Values (0, 1, 2, 3), case_names::by ([] (int channels)
+                                                                                                 { return std::to_string (channels) + "Channels"; }));
 
 TEST (BlockRoad, ABlockWithoutChannelsStillRunsTheEngineOnSilence)
 {
@@ -569,8 +572,7 @@ INSTANTIATE_TEST_SUITE_P (
     GrowthFailure,
     ::testing::Values (GrowthFailureCase { "SinglePrecisionStereo", true, 2 },
                        GrowthFailureCase { "DoublePrecisionMono", false, 1 }),
-    [] (const ::testing::TestParamInfo<GrowthFailureCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (AllocationCounter, SeesAnAllocation)
 {

@@ -5,6 +5,7 @@
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 using ProcessorTestHelpers::makeProcessor;
 
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
@@ -73,11 +76,6 @@ struct FeedCase
     int channels;
     bool singlePrecision;
 };
-
-void PrintTo (const FeedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SpectrumFeedPairs : public ::testing::TestWithParam<FeedCase>
 {
@@ -157,8 +155,7 @@ INSTANTIATE_TEST_SUITE_P (Processor,
                                              FeedCase { "StereoFloat", 2, true },
                                              FeedCase { "MonoDouble", 1, false },
                                              FeedCase { "MonoFloat", 1, true }),
-                          [] (const ::testing::TestParamInfo<FeedCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==============================================================================
 TEST (SpectrumFeed, BlockWithoutChannelsSwitchesTheAnalyserOffOnTheMessageThread)
