@@ -2,13 +2,14 @@
 // processed pair, and switching it off after a block without channels on the message thread.
 
 #include "displays/FFTComponent.h"
+#include "juce/BlockLoopThread.h"
+#include "juce/ProcessorBlocks.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestHelpers.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -229,28 +230,8 @@ TEST (SpectrumFeed, SwitchOffReachesOnlyTheAnalyserAttachedWhenItIsCarriedOut)
 TEST (SpectrumFeed, AnalysersComeAndGoWhileAudioRuns)
 {
     auto processor = makeProcessor();
-    prepareLikeAHost (*processor, 48000.0, 256);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
-                       {
-                           juce::MidiBuffer midi;
-                           juce::AudioBuffer<double> stereo (2, 256);
-                           juce::AudioBuffer<double> none (0, 256);
-                           std::mt19937 random (17);
-                           std::uniform_real_distribution<double> dist (-0.5, 0.5);
-
-                           while (running.load())
-                           {
-                               for (int ch = 0; ch < 2; ++ch)
-                                   for (int i = 0; i < 256; ++i)
-                                       stereo.setSample (ch, i, dist (random));
-
-                               processor->processBlock (blocks.load() % 16 == 15 ? none : stereo, midi);
-                               blocks.fetch_add (1);
-                           } });
-
+    prepareLikeAHost (*processor, 48000.0, 512);
+    BlockLoopThread audio (noiseBlocks (*processor, Noise::awkward, 17));
     std::mt19937 random (23);
 
     for (int round = 0; round < 60; ++round)
@@ -271,8 +252,7 @@ TEST (SpectrumFeed, AnalysersComeAndGoWhileAudioRuns)
         analyser.reset(); // straight after detaching
     }
 
-    running.store (false);
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocksDone(), 0);
 }
 } // namespace
