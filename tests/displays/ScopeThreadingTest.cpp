@@ -1,5 +1,5 @@
 // The scopes under an audio thread: pushes of noise (with NaN, infinities and values beyond full
-// scale), through the scope feed alone or through the whole processor, against paints, timers,
+// scale), through the display feed alone or through the whole processor, against paints, timers,
 // switching on and off, RMS-scaling changes and the registration and destruction of displays on
 // the message thread. Run under ThreadSanitizer and AddressSanitizer (scripts/test.sh) these show
 // data races and uses after free; in the plain build they check the invariants.
@@ -7,8 +7,8 @@
 #include "displays/DisplayFrames.h"
 #include "juce/BlockLoopThread.h"
 #include "juce/ProcessorBlocks.h"
+#include "processor/DisplayFeed.h"
 #include "processor/PluginProcessor.h"
-#include "processor/ScopeFeed.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -68,16 +68,15 @@ private:
 
 /** Noise blocks into the feed and, when asked, now and then a block without channels, for a
     BlockLoopThread. */
-std::function<void (int)> noiseFeed (ScopeFeed& feed, bool alsoBlocksWithoutChannels = false)
+std::function<void (int)> noiseFeed (DisplayFeed& feed, bool alsoBlocksWithoutChannels = false)
 {
     return [&feed, alsoBlocksWithoutChannels, block = NoiseBlock (4096, 42), rng = std::mt19937 (3)] (int) mutable
     {
         block.refill();
         // Up to 4096 frames: a long feed makes a detachment in the middle of one likely.
-        feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 4033));
-
-        if (alsoBlocksWithoutChannels && rng() % 4 == 0)
-            feed.noteBlockWithoutChannels();
+        const auto frames = 64 + static_cast<int> (rng() % 4033);
+        const auto withoutChannels = alsoBlocksWithoutChannels && rng() % 4 == 0;
+        feed.feed (block.leftData(), block.rightData(), frames, withoutChannels ? 0 : 2);
     };
 }
 
@@ -86,7 +85,7 @@ void sleepUpTo (std::mt19937& rng, int microseconds)
     std::this_thread::sleep_for (std::chrono::microseconds (rng() % static_cast<unsigned> (microseconds)));
 }
 
-// The registration of the scopes, with the scope feed or with the processor (which hands them on).
+// The registration of the scopes, with the display feed or with the processor (which hands them on).
 template<typename Registrar>
 void attachScope (Registrar& registrar, VectorscopeContainer& frame)
 {
@@ -136,7 +135,7 @@ void checkScopeValues (Scope& scope)
 template<typename Frame>
 void exerciseFrameUnderPushes()
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     auto frame = std::make_unique<Frame>();
     auto& scope = frame->getScope();
     frame->setVisible (true);
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P (ScopeThreading,
     setActive (true) lands in cleared buffers. */
 TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     auto frame = std::make_unique<VectorscopeContainer>();
     auto& scope = frame->getScope();
     scope.setActive (true);
@@ -229,19 +228,19 @@ TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
 
 //==============================================================================
 // Displays are created, registered, switched on, used, detached and destroyed in a loop while the
-// audio thread feeds them, through the scope feed alone and through the whole processor; once a
+// audio thread feeds them, through the display feed alone and through the whole processor; once a
 // setter has returned, the detached scope gets no push.
 
-/** The scope feed alone, fed noise and now and then a block without channels. */
+/** The display feed alone, fed noise and now and then a block without channels. */
 class FeedAlone
 {
 public:
     std::function<void (int)> blocks() { return noiseFeed (feed, true); }
-    ScopeFeed& registrar() { return feed; }
+    DisplayFeed& registrar() { return feed; }
     void handlePendingSwitchOff() { feed.handlePendingSwitchOff(); }
 
 private:
-    ScopeFeed feed;
+    DisplayFeed feed;
 };
 
 /** The processor, running blocks of awkward noise (some without channels). */
@@ -343,7 +342,7 @@ TEST_P (DisplaysComeAndGo, WhileTheAudioThreadFeedsThem)
 
 INSTANTIATE_TEST_SUITE_P (ScopeThreading,
                           DisplaysComeAndGo,
-                          ::testing::Values (DisplayCase { "ThroughTheScopeFeed", &displaysComeAndGo<FeedAlone, 200> },
+                          ::testing::Values (DisplayCase { "ThroughTheDisplayFeed", &displaysComeAndGo<FeedAlone, 200> },
                                              DisplayCase { "ThroughTheProcessor", &displaysComeAndGo<WholeProcessor, 40> }),
                           case_names::ByName());
 
@@ -351,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P (ScopeThreading,
     and a request raised for a scope never reaches it once it has been detached. */
 TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     const BlockLoopThread audio (noiseFeed (feed, true));
     std::mt19937 rng (9);
 
