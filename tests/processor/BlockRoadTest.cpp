@@ -3,13 +3,12 @@
 
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
+#include "juce/BlockLoopThread.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 using namespace ProcessorTestHelpers;
 
@@ -589,19 +588,12 @@ TEST (BlockRoad, LevelsReadFromAnotherThreadAreWholeValues)
 {
     const auto processor = makeProcessor();
     processor->prepareToPlay (rate, blockFrames);
-    std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-                       {
-                           auto loud = constantBlock (2, blockFrames, 0.9);
-                           auto quiet = constantBlock (2, blockFrames, 0.0);
-                           juce::MidiBuffer midi;
-
-                           for (int k = 0; k < 400 && ! stop; ++k)
+    // Ten loud blocks, ten silent ones, and so on.
+    BlockLoopThread audio ([&processor, loud = constantBlock (2, blockFrames, 0.9), quiet = constantBlock (2, blockFrames, 0.0), midi = juce::MidiBuffer()] (int k) mutable
                            {
                                auto block = (k / 10) % 2 == 0 ? loud : quiet;
-                               processor->processBlock (block, midi);
-                           } });
+                               processor->processBlock (block, midi); });
 
     // A torn or racing read would show as NaN or a value outside what was ever written; the
     // engine's output stays within a few dB of its input here.
@@ -631,8 +623,7 @@ TEST (BlockRoad, LevelsReadFromAnotherThreadAreWholeValues)
     for (int reads = 0; reads < 200000 && allInRange; ++reads)
         allInRange = inRange();
 
-    stop = true;
-    audio.join();
+    audio.stop();
     EXPECT_TRUE (allInRange);
 }
 } // namespace
