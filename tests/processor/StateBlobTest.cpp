@@ -4,6 +4,7 @@
 #include "processor/StateBlob.h"
 #include "processor/ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,7 +82,7 @@ struct BlobCase
     const char* expected;
 };
 
-void PrintTo (const BlobCase& c, std::ostream* os) { *os << c.name; }
+using case_names::PrintTo; // a case prints as its name
 
 class StateBlobRead : public ::testing::TestWithParam<BlobCase>
 {
@@ -126,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "AnotherChildWithANumberDecides", [] { return xmlBlob (goodXml.replace ("id=\"input\" value=\"3.0\"", "id=\"cutoff\" value=\"nan\"")); }, "SorvanePlugin: cutoff=1234" },
         BlobCase { "AnyElementNameCounts", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"cutoff\" value=\"1234.0\"", "<OTHER id=\"cutoff\" value=\"inf\"")); }, "SorvanePlugin: input=3 cutoff=700" },
         BlobCase { "UnknownIdWithoutNumberGoes", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", R"(<PARAM id="spare" value="nan"/></SorvanePlugin>)")); }, "SorvanePlugin: cutoff=1234 input=3" }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 } // namespace
