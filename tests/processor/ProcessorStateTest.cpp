@@ -102,19 +102,6 @@ struct BlobCase
     float expectedInput;
 };
 
-const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                             R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
-
-juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
-{
-    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
-
-    for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<juce::uint8> (length >> (8 * i));
-
-    return blob;
-}
-
 /** The well-formed state with an extra attribute on the cutoff PARAM holding raw bytes. */
 juce::MemoryBlock withRawNote (const std::string& bytes)
 {

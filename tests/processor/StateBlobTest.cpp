@@ -15,11 +15,10 @@
 
 namespace
 {
+using ProcessorTestHelpers::goodXml;
+using ProcessorTestHelpers::withLength;
 using ProcessorTestHelpers::xmlBlob;
 using ProcessorTestHelpers::xmlBlobFromBytes;
-
-const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                             R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
 
 /** The parameters' current values that the cases read against: two parameters only. */
 std::optional<float> currentValue (const juce::String& id)
@@ -58,16 +57,6 @@ std::string describe (const juce::ValueTree& tree)
     }
 
     return text.str();
-}
-
-juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
-{
-    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
-
-    for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<juce::uint8> (length >> (8 * i));
-
-    return blob;
 }
 
 juce::MemoryBlock withCutoff (const juce::String& text)
