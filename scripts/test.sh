@@ -12,10 +12,11 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 
+# The engine and its tests include no JUCE header; what they link is checked when the build is
+# configured (cmake/JuceFreeEngine.cmake). Comments may mention JUCE.
 echo "== The signal engine stays free of JUCE"
-if grep -rniq juce source/engine; then
-    grep -rni juce source/engine
-    echo "source/engine must not depend on JUCE"
+if grep -rniE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"][^>"]*juce' source/engine tests/engine tests/support; then
+    echo "source/engine and its tests must not include JUCE"
     exit 1
 fi
 

@@ -1,10 +1,13 @@
 #include "displays/DisplayFrames.h"
 #include "DisplayTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 struct LayoutCase
 {
     const char* name;
@@ -56,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P (Heights,
                                              LayoutCase { "Polar240", false, 240, { 0, 0, 342, 180 }, { 352, 0, 40, 180 }, { 0, 190, 342, 30 }, { 0, 220, 342, 20 }, 392 },
                                              LayoutCase { "Polar300", false, 300, { 0, 0, 456, 240 }, { 466, 0, 40, 240 }, { 0, 250, 456, 30 }, { 0, 280, 456, 20 }, 506 },
                                              LayoutCase { "TooShortForAScope", false, 40, { 0, 0, 0, 0 }, { 10, 0, 40, 0 }, { 0, 10, 0, 30 }, { 0, 40, 0, 20 }, 50 }),
-                          [] (const ::testing::TestParamInfo<LayoutCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (Frames, AreBuiltWithCaptionsAndTheirChildrenInOrder)
 {
@@ -111,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P (Levels,
                                              TargetCase { "Equal", 0.3f, 0.3f, 0.0f },
                                              TargetCase { "RightThreeTimesLouder", 0.1f, 0.3f, 0.5f },
                                              TargetCase { "Huge", 3.0e38f, 3.0e38f, 0.0f }),
-                          [] (const ::testing::TestParamInfo<TargetCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (LissajousFrame, CopiesTheCorrelationAndEasesTheBalance)
 {

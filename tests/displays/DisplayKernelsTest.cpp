@@ -7,6 +7,7 @@
 #include "displays/SpectrumMath.h"
 #include "engine/VectorTargetFixture.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -179,5 +180,5 @@ TEST_P (DisplayKernelsOnEachTarget, SpanBlendEqualsJucesPixelBlend)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryTarget, DisplayKernelsOnEachTarget, allTargets(), TargetName());
+INSTANTIATE_TEST_SUITE_P (EveryTarget, DisplayKernelsOnEachTarget, allTargets(), case_names::by (VectorTargets::name));
 } // namespace

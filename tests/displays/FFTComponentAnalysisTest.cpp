@@ -2,6 +2,7 @@
 #include "displays/PlainSpectrumAnalysis.h"
 #include "displays/SpectrumMath.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
 
 float maxOf (const std::vector<float>& values)
@@ -80,10 +83,7 @@ struct SizeCase
     int timerMs;
 };
 
-void PrintTo (const SizeCase& c, std::ostream* os)
-{
-    *os << "N" << c.size;
-}
+std::string caseName (const SizeCase& c) { return case_names::numbered ("N", c.size); }
 
 class SpectrumSizes : public ::testing::TestWithParam<SizeCase>
 {
@@ -114,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P (FFTComponent,
                                              SizeCase { 12, 4096, 1638, 41 },
                                              SizeCase { 13, 8192, 2867, 83 },
                                              SizeCase { 14, 16384, 2458, 83 }),
-                          [] (const ::testing::TestParamInfo<SizeCase>& testCase)
-                          { return juce::String ("N" + juce::String (testCase.param.size)).toStdString(); });
+                          case_names::ByName());
 
 TEST (FFTComponent, StartsInactiveAtSize2048WithHann)
 {
@@ -195,8 +194,8 @@ TEST_P (SpectrumPeak, FullScaleNeverRisesAboveZeroDb)
 INSTANTIATE_TEST_SUITE_P (FFTComponent,
                           SpectrumPeak,
                           ::testing::Values (10, 11, 12, 13, 14),
-                          [] (const ::testing::TestParamInfo<int>& testCase)
-                          { return juce::String ("Order" + juce::String (testCase.param)).toStdString(); });
+                          case_names::by ([] (int order)
+                                          { return case_names::numbered ("Order", order); }));
 
 //==============================================================================
 //==============================================================================
@@ -244,8 +243,8 @@ TEST_P (SpectrumSineLevel, FollowsTheLevelGainOfTheSize)
 INSTANTIATE_TEST_SUITE_P (FFTComponent,
                           SpectrumSineLevel,
                           ::testing::Values (10, 11, 12, 13),
-                          [] (const ::testing::TestParamInfo<int>& testCase)
-                          { return juce::String ("N" + juce::String (1 << testCase.param)).toStdString(); });
+                          case_names::by ([] (int order)
+                                          { return case_names::numbered ("N", 1 << order); }));
 
 TEST_F (SpectrumAnalysis, SilenceFallsAtTheReleaseRate)
 {
@@ -469,11 +468,6 @@ struct EquivalenceCase
     float releaseTime;
 };
 
-void PrintTo (const EquivalenceCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class SpectrumEquivalence : public ::testing::TestWithParam<EquivalenceCase>
 {
 };
@@ -537,8 +531,7 @@ INSTANTIATE_TEST_SUITE_P (
                        EquivalenceCase { "N8192FlatTop", 13, 6, 96000.0, 0.3f, 0.03f, 0.25f },
                        EquivalenceCase { "N16384Kaiser", 14, 7, 44100.0, 0.5f, 0.05f, 0.1f },
                        EquivalenceCase { "N16384Rectangular", 14, 0, 32000.0, 0.1f, 0.01f, 0.05f }),
-    [] (const ::testing::TestParamInfo<EquivalenceCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 TEST (SpectrumMath, DecibelConversionsAreWithinATenThousandthOfADecibel)

@@ -5,10 +5,10 @@
 
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
+#include "juce/BlockLoopThread.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -25,35 +25,18 @@ TEST (FFTComponentConcurrency, SizeWindowSwitchAndPaintWhileAudioAndAutomationRu
     display->getViewButton (FFTComponent::stereoView).setToggleState (true, juce::dontSendNotification);
     display->setActive (true);
 
-    std::atomic<bool> running { true };
-    std::atomic<long long> pairsPushed { 0 };
-
-    std::thread audio ([&]
-                       {
-                           std::mt19937 random (3);
-                           std::uniform_real_distribution<float> noise (-0.1f, 0.1f);
-                           long long n = 0;
-
-                           while (running.load())
+    // One block of 256 pairs: a full-scale sine on the left, noise on the right.
+    BlockLoopThread audio ([&display, random = std::mt19937 (3), noise = std::uniform_real_distribution<float> (-0.1f, 0.1f), n = 0LL] (int) mutable
                            {
-                               // One block of 256 pairs: a full-scale sine on the left, noise on the right.
                                for (int i = 0; i < 256; ++i, ++n)
-                                   display->pushSample ((float) std::sin (0.0712 * (double) n), noise (random));
+                                   display->pushSample ((float) std::sin (0.0712 * (double) n), noise (random)); });
 
-                               pairsPushed.store (n);
-                           } });
-
-    std::thread automation ([&]
-                            {
-                                std::mt19937 random (5);
-
-                                while (running.load())
+    BlockLoopThread automation ([&processor, random = std::mt19937 (5)] (int) mutable
                                 {
                                     processor.setPlain ("fft_averaging", (float) (1 + random() % 8));
                                     processor.setPlain ("fft_attack", (float) (1 + random() % 8));
                                     processor.setPlain ("fft_release", (float) (1 + random() % 11));
-                                    std::this_thread::sleep_for (std::chrono::microseconds (200));
-                                } });
+                                    std::this_thread::sleep_for (std::chrono::microseconds (200)); });
 
     std::mt19937 random (11);
     juce::Image image (juce::Image::ARGB, 340, 250, true);
@@ -100,11 +83,10 @@ TEST (FFTComponentConcurrency, SizeWindowSwitchAndPaintWhileAudioAndAutomationRu
         ++rounds;
     }
 
-    running.store (false);
-    audio.join();
-    automation.join();
+    audio.stop();
+    automation.stop();
 
-    EXPECT_GT (pairsPushed.load(), 0);
+    EXPECT_GT (audio.blocksDone(), 0);
     EXPECT_TRUE (sawAnalysis);
 
     // How often the audio thread met the lock taken by a swap on the message thread.

@@ -4,6 +4,7 @@
 #include "editor/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 float coefficient (float seconds)
 {
     return 1.0f - std::exp (-1.0f / (seconds * 60.0f));
@@ -30,11 +33,6 @@ struct ParameterCase
     float attackTime;
     float releaseTime;
 };
-
-void PrintTo (const ParameterCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SpectrumParameterChange : public ::testing::TestWithParam<ParameterCase>
 {
@@ -68,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ParameterCase { "ReleaseItem11", "fft_release", 11.0f, 0.05f, 0.01f, 0.5f },
                        ParameterCase { "ReleaseItem12IsNoItem", "fft_release", 12.0f, 0.05f, 0.01f, 0.05f },
                        ParameterCase { "OtherParameter", "fft_size", 3.0f, 0.05f, 0.01f, 0.05f }),
-    [] (const ::testing::TestParamInfo<ParameterCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (FFTComponent, CoefficientValuesOfTheLists)
 {
@@ -88,10 +85,7 @@ struct BoundsCase
     juce::Rectangle<int> range, stereo, left, right, mid, sides;
 };
 
-void PrintTo (const BoundsCase& c, std::ostream* os)
-{
-    *os << c.width << "x" << c.height;
-}
+std::string caseName (const BoundsCase& c) { return std::to_string (c.width) + "x" + std::to_string (c.height); }
 
 class SpectrumControlBounds : public ::testing::TestWithParam<BoundsCase>
 {
@@ -115,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P (FFTComponent,
                           SpectrumControlBounds,
                           ::testing::Values (BoundsCase { 340, 250, { 30, 3, 20, 18 }, { 52, 3, 40, 18 }, { 97, 3, 20, 18 }, { 122, 3, 20, 18 }, { 245, 3, 40, 18 }, { 290, 3, 40, 18 } },
                                              BoundsCase { 680, 500, { 27, 0, 30, 27 }, { 69, 0, 60, 27 }, { 136, 0, 30, 27 }, { 173, 0, 30, 27 }, { 543, 0, 60, 27 }, { 610, 0, 60, 27 } }),
-                          [] (const ::testing::TestParamInfo<BoundsCase>& testCase)
-                          { return std::to_string (testCase.param.width) + "x" + std::to_string (testCase.param.height); });
+                          case_names::ByName());
 
 TEST (FFTComponent, ConstructionSetsUpTheControls)
 {

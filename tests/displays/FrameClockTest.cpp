@@ -2,6 +2,7 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/HorizontalMeter.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -11,6 +12,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** The shared clock, on a time the test sets, ticked by hand. */
 struct ManualClock
 {
@@ -87,8 +90,7 @@ TEST_P (FrameClockRates, EveryTimerKeepsItsOwnRateWhateverTheTicks)
 INSTANTIATE_TEST_SUITE_P (Ticks,
                           FrameClockRates,
                           ::testing::Values (RateCase { "OwnTimer16ms", 16.0 }, RateCase { "Refresh60Hz", 1000.0 / 60.0 }, RateCase { "Refresh100Hz", 10.0 }),
-                          [] (const ::testing::TestParamInfo<RateCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (FrameClock, TimersMayStopDeleteOrStartTimersFromTheirCallbacks)
 {

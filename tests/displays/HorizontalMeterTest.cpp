@@ -3,6 +3,7 @@
 #include "displays/MeterColours.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** Gradient fills reach the renderer with the fill type's plain colour, opaque black. */
 const juce::Colour gradientFill { 0xFF000000 };
 
@@ -231,8 +234,6 @@ struct PeakNumberCase
     int meterWidth;
 };
 
-void PrintTo (const PeakNumberCase& c, std::ostream* os) { *os << c.name; }
-
 class HorizontalMeterPeakNumber : public ::testing::TestWithParam<PeakNumberCase>
 {
 };
@@ -285,8 +286,7 @@ INSTANTIATE_TEST_SUITE_P (HorizontalMeter,
                                              PeakNumberCase { "QuietInTheEditorsMeter", -87.6f, 30 },
                                              PeakNumberCase { "HotInTheEditorsMeter", 5.2f, 30 },
                                              PeakNumberCase { "SilenceInAWideMeter", -100.0f, 60 }),
-                          [] (const ::testing::TestParamInfo<PeakNumberCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==============================================================================
 struct BarCase
@@ -320,8 +320,7 @@ INSTANTIATE_TEST_SUITE_P (
                        BarCase { "ZeroHigh", 0, 0.0f, 0.0f },
                        BarCase { "FivePixelsHighVeryLoudIsNotNegative", 5, 1000.0f, 0.0f },
                        BarCase { "FarBelowTheFloorIsNotNegative", 20, -1000.0f, 0.0f }),
-    [] (const ::testing::TestParamInfo<BarCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 struct TinyCase
@@ -381,6 +380,5 @@ INSTANTIATE_TEST_SUITE_P (HorizontalMeter,
                                              TinyCase { "FourWide", 4, 100 },
                                              TinyCase { "ThreeHigh", 40, 3 },
                                              TinyCase { "Empty", 0, 0 }),
-                          [] (const ::testing::TestParamInfo<TinyCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

@@ -2,10 +2,13 @@
 #include "displays/BalanceStrips.h"
 #include "displays/PolarityLines.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 struct PolarityCase
 {
     const char* name;
@@ -37,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P (Values,
                                              PolarityCase { "MinusHalf", -0.5f, 144.0f },
                                              PolarityCase { "MinusOneOnTheBottomMark", -1.0f, 188.0f },
                                              PolarityCase { "JustAboveZero", 0.01f, 99.12f }),
-                          [] (const ::testing::TestParamInfo<PolarityCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (PolarityLineScale, HasItsMarksTwelvePixelsFromTheEndsAndNoMarkerAtZero)
 {
@@ -98,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P (Values,
                                              BalanceCase { "NinetyPercentAllLeft", 0.9f, 200.0f, -1.0f, 10.0f },
                                              BalanceCase { "NinetyPercentAllRight", 0.9f, 342.0f, 1.0f, 324.9f },
                                              BalanceCase { "NinetyPercentCentre", 0.9f, 342.0f, 0.0f, 171.0f }),
-                          [] (const ::testing::TestParamInfo<BalanceCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (BalanceStrips, DrawTheMarkerOnlyForANonZeroValue)
 {

@@ -1,6 +1,7 @@
 #include "displays/LevelSources.h"
 #include "processor/PluginProcessor.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 //==============================================================================
 struct ConversionCase
 {
@@ -46,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ConversionCase { "Negative", -0.5, -100.0f },
                        ConversionCase { "BeyondTheFloatRange", 1.0e300, largestFloatDb },
                        ConversionCase { "Infinite", std::numeric_limits<double>::infinity(), largestFloatDb }),
-    [] (const ::testing::TestParamInfo<ConversionCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 // The sixteen widgets of the editor, each against the processor value it must show. The
@@ -165,6 +167,6 @@ TEST_P (EditorMeterSources, ReadsItsProcessorValue)
 INSTANTIATE_TEST_SUITE_P (LevelSources,
                           EditorMeterSources,
                           ::testing::Range<size_t> (0, 16),
-                          [] (const ::testing::TestParamInfo<size_t>& testCase)
-                          { return std::string (widgetCases()[testCase.param].name); });
+                          case_names::by ([] (size_t row)
+                                          { return widgetCases()[row].name; }));
 } // namespace

@@ -1,5 +1,6 @@
 #include "displays/PixelCanvas.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr int canvasSize = 64;
 
 /** How far a canvas picture is from what juce::Graphics draws: the largest difference of one
@@ -91,8 +94,7 @@ INSTANTIATE_TEST_SUITE_P (Dots,
                                              DotCase { "Particle", 2.11f, 30.9f, 1.17f, 0xCC5B15B6 },
                                              DotCase { "Glow", 0.0f, 40.4f, 3.3f, 0x265B15B6 },
                                              DotCase { "PartlyOutside", -1.2f, -0.6f, 2.0f, 0xFF5B15B6 }),
-                          [] (const ::testing::TestParamInfo<DotCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 struct LineCase
@@ -156,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P (Lines,
                                              LineCase { "WideFromTheCentre", 32.0f, 54.4f, 10.3f, 20.9f, 4.0f },
                                              LineCase { "FineFanSlanted", 32.0f, 54.4f, 55.2f, 31.0f, 1.5f },
                                              LineCase { "FarOutside", -1.0e6f, 31.7f, 1.0e6f, 32.9f, 1.0f }),
-                          [] (const ::testing::TestParamInfo<LineCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 TEST (PixelCanvas, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)

@@ -1,12 +1,15 @@
 #include "DisplayTestHelpers.h"
 #include "displays/PolarLevelComponent.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
@@ -67,8 +70,7 @@ INSTANTIATE_TEST_SUITE_P (
                        DirectionCase { "WideLeft", 1.0f, -0.3f, 28, Sector::left },
                        DirectionCase { "WideRight", -0.3f, 1.0f, 151, Sector::right },
                        DirectionCase { "NegativeMono", -0.5f, -0.5f, 90, Sector::centre }),
-    [] (const ::testing::TestParamInfo<DirectionCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (PolarLevelDirectionEdges, NonFinitePointsHaveNoDirection)
 {
@@ -109,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P (Samples,
                                              LevelDbCase { "FullScale", 1.0f, 0.0f },
                                              LevelDbCase { "Loud", 4.0f, 6.0f },
                                              LevelDbCase { "Infinite", -inf, 6.0f }),
-                          [] (const ::testing::TestParamInfo<LevelDbCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST_F (PolarLevel, LevelsAttackQuicklyAndReleaseSlowly)
 {
@@ -266,8 +267,7 @@ INSTANTIATE_TEST_SUITE_P (Signals,
                                              PeakCase { "LeftOnly", 0.8f, 0.0f, 45, Sector::centre },
                                              PeakCase { "WideLeft", 0.8f, -0.4f, 18, Sector::left },
                                              PeakCase { "WideRight", -0.4f, 0.8f, 161, Sector::right }),
-                          [] (const ::testing::TestParamInfo<PeakCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (PolarLevelPaint, DrawsNothingWithoutRoomForTheGrid)
 {

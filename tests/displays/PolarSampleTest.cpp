@@ -2,12 +2,15 @@
 #include "displays/PolarSampleComponent.h"
 #include "juce/ParameterTreeProcessor.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr float pi = juce::MathConstants<float>::pi;
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
@@ -74,8 +77,7 @@ INSTANTIATE_TEST_SUITE_P (
                        MappingCase { "OppositeRightEnd", -0.5f, 0.5f, 0.0f, false, 0.70710678f },
                        MappingCase { "FullScaleCappedAtRadius", 1.0f, 1.0f, pi / 2, false, 1.0f },
                        MappingCase { "NegativeLeftOnlyFoldsOntoLeftOnly", -0.5f, 0.0f, 3 * pi / 4, true, 0.5f }),
-    [] (const ::testing::TestParamInfo<MappingCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (PolarSampleFold, FoldsExactlyThePointsWithANegativeSum)
 {
@@ -112,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P (Signals,
                           ::testing::Values (ColourCase { "IdenticalPositiveUpInPurple", 1.0f, 1.0f, 171.0f, 10.0f, false },
                                              ColourCase { "IdenticalNegativeUpInYellow", -1.0f, -1.0f, 171.0f, 10.0f, true },
                                              ColourCase { "OppositeOnTheBaselineInPurple", 0.5f, -0.5f, 171.0f - 0.7071f * 143.0f, 153.0f, false }),
-                          [] (const ::testing::TestParamInfo<ColourCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST_F (PolarSample, AFreshlyActivatedScopeDrawsAllPointsAtTheCentreInPurple)
 {
@@ -369,8 +370,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              ButtonCase { "Scale1Small", 100, 50, { 35, 5, 32, 16 } },
                                              ButtonCase { "Scale2", 800, 400, { 65, 5, 64, 32 } },
                                              ButtonCase { "Scale3Point7", 1406, 740, { 116, 5, 118, 59 } }),
-                          [] (const ::testing::TestParamInfo<ButtonCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (PolarSampleButton, IsAToggleLabelledPartyWithAPillOutline)
 {

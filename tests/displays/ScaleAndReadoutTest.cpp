@@ -5,6 +5,7 @@
 #include "editor/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -12,6 +13,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 std::vector<RecordingRenderer::Shape> glyphsOf (const RecordingRenderer& renderer)
 {
     std::vector<RecordingRenderer::Shape> glyphs;
@@ -56,8 +59,7 @@ INSTANTIATE_TEST_SUITE_P (
                        MarkBoxCase { "LargerFontWiderThanTheComponent", 6, 40, 300, 14.0f, { -11, -8, 49, 17 } },
                        MarkBoxCase { "TruncatesTowardsZero", 0, 40, 24, 10.0f, { 3, -4, 35, 12 } }, // y - 6 = -4.18
                        MarkBoxCase { "NoHeight", -60, 40, 2, 10.0f, { 3, -6, 35, 12 } }),
-    [] (const ::testing::TestParamInfo<MarkBoxCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 // The scale painted under either look-and-feel: one right-aligned number per mark, centred
@@ -131,8 +133,7 @@ INSTANTIATE_TEST_SUITE_P (HMeterValues,
                           HMeterValuesPainted,
                           ::testing::Values (ScaleFontCase { "AppLookAndFeelScaleFont", true, 18.0f },
                                              ScaleFontCase { "OtherLookAndFeelPlainTen", false, 10.0f }),
-                          [] (const ::testing::TestParamInfo<ScaleFontCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (HMeterValues, PaintsOutsideItsBounds)
 {
@@ -194,8 +195,7 @@ INSTANTIATE_TEST_SUITE_P (
                        ReadoutCase { "Floor", -100.0f, "-100", false },
                        ReadoutCase { "NotANumberShowsTheFloorInWhite", std::numeric_limits<float>::quiet_NaN(), "-100", false },
                        ReadoutCase { "HugeIsLimited", 1.0e30f, "1000000000000", true }),
-    [] (const ::testing::TestParamInfo<ReadoutCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (AtomicTextMeter, StartsAtTheFloorAndRepaintsEveryEightyThreeMilliseconds)
 {
@@ -265,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P (AtomicTextMeter,
                                              NarrowReadoutCase { "FloorAtLargestFont", -100.0f, 18.0f },
                                              NarrowReadoutCase { "TwoDigitsAtLargestFont", -42.0f, 18.0f },
                                              NarrowReadoutCase { "HotAtLargestFont", 12.0f, 18.0f }),
-                          [] (const ::testing::TestParamInfo<NarrowReadoutCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==============================================================================
 // The read-out's font: the readout font of the application's look-and-feel, otherwise the
@@ -317,6 +316,5 @@ INSTANTIATE_TEST_SUITE_P (AtomicTextMeter,
                           AtomicTextMeterFont,
                           ::testing::Values (ReadoutFontCase { "AppLookAndFeelReadoutFont", true, 30.0f },
                                              ReadoutFontCase { "OtherLookAndFeelKeepsContextFont", false, 11.0f }),
-                          [] (const ::testing::TestParamInfo<ReadoutFontCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

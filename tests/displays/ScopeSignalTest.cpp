@@ -1,5 +1,6 @@
 #include "displays/ScopeSignal.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
@@ -45,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P (
                        CorrelationCase { "NaN", nan, 0.5f, 0.0f },
                        CorrelationCase { "Infinite", inf, 0.5f, 0.0f },
                        CorrelationCase { "BothInfinite", inf, -inf, 0.0f }),
-    [] (const ::testing::TestParamInfo<CorrelationCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 /** The window's integer running sum against a plain ring of 512 floats summed in slot order on
     every push, over random pairs that include silence, tiny, huge and non-finite samples. The

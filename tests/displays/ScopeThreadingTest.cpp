@@ -1,13 +1,16 @@
 // The scopes under an audio thread: pushes of noise (with NaN, infinities and values beyond full
-// scale) against paints, timers, switching on and off, RMS-scaling changes and the registration
-// and destruction of displays on the message thread. Run under ThreadSanitizer and
-// AddressSanitizer (scripts/test.sh) these show data races and uses after free; in the plain
-// build they check the invariants.
+// scale), through the display feed alone or through the whole processor, against paints, timers,
+// switching on and off, RMS-scaling changes and the registration and destruction of displays on
+// the message thread. Run under ThreadSanitizer and AddressSanitizer (scripts/test.sh) these show
+// data races and uses after free; in the plain build they check the invariants.
 
 #include "displays/DisplayFrames.h"
 #include "juce/BlockLoopThread.h"
+#include "juce/ProcessorBlocks.h"
 #include "processor/DisplayFeed.h"
+#include "processor/PluginProcessor.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -82,15 +85,31 @@ void sleepUpTo (std::mt19937& rng, int microseconds)
     std::this_thread::sleep_for (std::chrono::microseconds (rng() % static_cast<unsigned> (microseconds)));
 }
 
-void attachScope (DisplayFeed& feed, VectorscopeContainer& frame) { feed.setVectorscope (&frame.getScope()); }
-void attachScope (DisplayFeed& feed, PolarSampleContainer& frame) { feed.setPolarSample (&frame.getScope()); }
-void attachScope (DisplayFeed& feed, PolarLevelContainer& frame) { feed.setPolarLevel (&frame.getScope()); }
-
-void detachAll (DisplayFeed& feed)
+// The registration of the scopes, with the display feed or with the processor (which hands them on).
+template<typename Registrar>
+void attachScope (Registrar& registrar, VectorscopeContainer& frame)
 {
-    feed.setVectorscope (nullptr);
-    feed.setPolarSample (nullptr);
-    feed.setPolarLevel (nullptr);
+    registrar.setVectorscope (&frame.getScope());
+}
+
+template<typename Registrar>
+void attachScope (Registrar& registrar, PolarSampleContainer& frame)
+{
+    registrar.setPolarSample (&frame.getScope());
+}
+
+template<typename Registrar>
+void attachScope (Registrar& registrar, PolarLevelContainer& frame)
+{
+    registrar.setPolarLevel (&frame.getScope());
+}
+
+template<typename Registrar>
+void detachAll (Registrar& registrar)
+{
+    registrar.setVectorscope (nullptr);
+    registrar.setPolarSample (nullptr);
+    registrar.setPolarLevel (nullptr);
 }
 
 template<typename Scope>
@@ -156,20 +175,30 @@ void exerciseFrameUnderPushes()
     detachAll (feed);
 }
 
-TEST (ScopeThreading, VectorscopeFrameAgainstPushes)
+/** A test body for each kind of display. */
+struct DisplayCase
 {
-    exerciseFrameUnderPushes<VectorscopeContainer>();
+    const char* name;
+    void (*run)();
+};
+
+using case_names::PrintTo; // a case prints as its name
+
+class ScopeFrameThreading : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+TEST_P (ScopeFrameThreading, AgainstPushes)
+{
+    GetParam().run();
 }
 
-TEST (ScopeThreading, PolarSampleFrameAgainstPushes)
-{
-    exerciseFrameUnderPushes<PolarSampleContainer>();
-}
-
-TEST (ScopeThreading, PolarLevelFrameAgainstPushes)
-{
-    exerciseFrameUnderPushes<PolarLevelContainer>();
-}
+INSTANTIATE_TEST_SUITE_P (ScopeThreading,
+                          ScopeFrameThreading,
+                          ::testing::Values (DisplayCase { "Vectorscope", &exerciseFrameUnderPushes<VectorscopeContainer> },
+                                             DisplayCase { "PolarSample", &exerciseFrameUnderPushes<PolarSampleContainer> },
+                                             DisplayCase { "PolarLevel", &exerciseFrameUnderPushes<PolarLevelContainer> }),
+                          case_names::ByName());
 
 /** After setActive (false) returns no push changes the scope, and the first push after
     setActive (true) lands in cleared buffers. */
@@ -197,54 +226,125 @@ TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
     detachAll (feed);
 }
 
-/** Displays are created, registered, switched on, detached and destroyed in a loop while the
-    audio thread feeds them; once a setter has returned, the detached scope gets no push. */
-TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
-{
-    DisplayFeed feed;
-    const BlockLoopThread audio (noiseFeed (feed));
-    std::mt19937 rng (5);
+//==============================================================================
+// Displays are created, registered, switched on, used, detached and destroyed in a loop while the
+// audio thread feeds them, through the display feed alone and through the whole processor; once a
+// setter has returned, the detached scope gets no push.
 
-    for (int round = 0; round < 200; ++round)
+/** The display feed alone, fed noise and now and then a block without channels. */
+class FeedAlone
+{
+public:
+    std::function<void (int)> blocks() { return noiseFeed (feed, true); }
+    DisplayFeed& registrar() { return feed; }
+    void handlePendingSwitchOff() { feed.handlePendingSwitchOff(); }
+
+private:
+    DisplayFeed feed;
+};
+
+/** The processor, running blocks of awkward noise (some without channels). */
+class WholeProcessor
+{
+public:
+    WholeProcessor() { processor->prepareToPlay (48000.0, 512); }
+
+    std::function<void (int)> blocks() { return noiseBlocks (*processor, Noise::awkward, 31); }
+    SorvanePluginAudioProcessor& registrar() { return *processor; }
+    void handlePendingSwitchOff() { processor->handlePendingDisplaySwitchOff(); }
+
+private:
+    std::unique_ptr<SorvanePluginAudioProcessor> processor = std::make_unique<SorvanePluginAudioProcessor>();
+};
+
+template<typename Feeder, int rounds>
+void displaysComeAndGo()
+{
+    Feeder feeder;
+    auto& registrar = feeder.registrar();
+    const BlockLoopThread audio (feeder.blocks());
+    std::mt19937 rng (17);
+    juce::Image image (juce::Image::ARGB, 400, 300, true);
+
+    for (int round = 0; round < rounds; ++round)
     {
         auto lissajous = std::make_unique<VectorscopeContainer>();
         auto polarSample = std::make_unique<PolarSampleContainer>();
         auto polarLevel = std::make_unique<PolarLevelContainer>();
 
-        attachScope (feed, *lissajous);
-        attachScope (feed, *polarSample);
-        attachScope (feed, *polarLevel);
+        attachScope (registrar, *lissajous);
+        attachScope (registrar, *polarSample);
+        attachScope (registrar, *polarLevel);
+
+        for (auto* frame : { static_cast<juce::Component*> (lissajous.get()), static_cast<juce::Component*> (polarSample.get()), static_cast<juce::Component*> (polarLevel.get()) })
+            frame->setVisible (true);
+
         lissajous->getScope().setActive (true);
         polarSample->getScope().setActive (true);
         polarLevel->getScope().setActive (true);
 
-        sleepUpTo (rng, 2000);
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            feeder.handlePendingSwitchOff();
+            polarLevel->getScope().setActive (true);
+            lissajous->getScope().rmsScaling = (tick % 2) == 0;
+            polarLevel->getScope().rmsScaling = (tick % 2) == 1;
+            lissajous->timerCallback();
+            polarSample->getScope().timerCallback();
+            polarLevel->getScope().timerCallback();
+            polarLevel->timerCallback();
+            sleepUpTo (rng, 1000);
+        }
+
+        {
+            juce::Graphics g (image);
+            lissajous->paintEntireComponent (g, false);
+            polarSample->paintEntireComponent (g, false);
+            polarLevel->paintEntireComponent (g, false);
+        }
 
         if (round % 2 == 0)
         {
             // Each scope destroyed right after its own detachment, while the others are still
             // fed: a push still running into it would be a use after free.
-            feed.setVectorscope (nullptr);
+            registrar.setVectorscope (nullptr);
             lissajous.reset();
-            feed.setPolarSample (nullptr);
+            registrar.setPolarSample (nullptr);
             polarSample.reset();
-            feed.setPolarLevel (nullptr);
+            registrar.setPolarLevel (nullptr);
             polarLevel.reset();
             continue;
         }
 
-        detachAll (feed);
+        detachAll (registrar);
 
         // Kept a little longer: nothing may change any more.
         const auto vectorIndex = lissajous->getScope().getWriteIndex();
         const auto sampleIndex = polarSample->getScope().getWriteIndex();
         const auto correlation = polarLevel->getScope().correlation.load();
-        std::this_thread::sleep_for (std::chrono::microseconds (100));
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
         EXPECT_EQ (lissajous->getScope().getWriteIndex(), vectorIndex);
         EXPECT_EQ (polarSample->getScope().getWriteIndex(), sampleIndex);
         EXPECT_EQ (polarLevel->getScope().correlation.load(), correlation);
     }
+
+    feeder.handlePendingSwitchOff();
 }
+
+class DisplaysComeAndGo : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+TEST_P (DisplaysComeAndGo, WhileTheAudioThreadFeedsThem)
+{
+    GetParam().run();
+}
+
+INSTANTIATE_TEST_SUITE_P (ScopeThreading,
+                          DisplaysComeAndGo,
+                          ::testing::Values (DisplayCase { "ThroughTheDisplayFeed", &displaysComeAndGo<FeedAlone, 200> },
+                                             DisplayCase { "ThroughTheProcessor", &displaysComeAndGo<WholeProcessor, 40> }),
+                          case_names::ByName());
 
 /** Blocks without channels switch the polar level scope off through the message thread only,
     and a request raised for a scope never reaches it once it has been detached. */

@@ -1,12 +1,15 @@
 #include "DisplayTestHelpers.h"
 #include "displays/VectorscopeComponent.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr float inf = std::numeric_limits<float>::infinity();
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 
@@ -97,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P (Signals,
                                              CorrelationCase { "OneChannelSilent", 0.8f, 0.0f, 0.0f },
                                              CorrelationCase { "Silence", 0.0f, 0.0f, 0.0f },
                                              CorrelationCase { "Infinite", inf, inf, 0.0f }),
-                          [] (const ::testing::TestParamInfo<CorrelationCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST_F (Vectorscope, CorrelationFollowsTheWindowMeanWithFivePercentPerPush)
 {
@@ -218,8 +220,7 @@ INSTANTIATE_TEST_SUITE_P (Corners,
                                              CornerCase { "MinusMinusTop", -1.0f, -1.0f, 1.0f, -1.0f },
                                              CornerCase { "PlusMinusRight", 1.0f, -1.0f, 2.0f, 0.0f },
                                              CornerCase { "MinusPlusLeft", -1.0f, 1.0f, 0.0f, 0.0f }),
-                          [] (const ::testing::TestParamInfo<CornerCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST_F (Vectorscope, IdenticalChannelsDrawOnTheVerticalAxisAndOppositeOnTheHorizontal)
 {

@@ -1,12 +1,15 @@
 #include "editor/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 const juce::Colour grey { 0xFF999999 };
 const juce::Colour knobTrack { 0x4C999999 };
 const juce::Colour knobDot { 0xFF060010 };
@@ -24,11 +27,6 @@ struct TinyCase
     float largestPen; // no painted shape may be larger than this in either direction
     std::function<void (AppDesLookAndFeel&, juce::Graphics&, int, int)> draw;
 };
-
-void PrintTo (const TinyCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class LookAndFeelTinyComponent : public ::testing::TestWithParam<TinyCase>
 {
@@ -111,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P (
                        knob.setSize (w, h);
                        lnf.drawRotarySlider (g, 0, 0, w, h, 0.7f, 1.2f * juce::MathConstants<float>::pi, 2.8f * juce::MathConstants<float>::pi, knob);
                    } }),
-    [] (const ::testing::TestParamInfo<TinyCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (AppDesLookAndFeel, TickBoxSmallerThanTheTickMarginShowsOnlyTheBox)
 {
@@ -456,11 +453,6 @@ struct LanguageCase
     const char* expected;
 };
 
-void PrintTo (const LanguageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class DisplayLanguage : public ::testing::TestWithParam<LanguageCase>
 {
 };
@@ -489,8 +481,7 @@ INSTANTIATE_TEST_SUITE_P (
                        LanguageCase { "WindowsCodeWithoutTheFamily", "ja-JP", &latinFonts, "" },
                        LanguageCase { "LinuxEnglish", "English-United States", &linuxCjkFonts, "" },
                        LanguageCase { "JavaneseIsNotJapanese", "Javanese-Indonesia", &linuxCjkFonts, "" }),
-    [] (const ::testing::TestParamInfo<LanguageCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (AppDesLookAndFeel, AppliesTheFamilyToTheGivenLookAndFeelOnlyWhenChosen)
 {

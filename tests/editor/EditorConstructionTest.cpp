@@ -5,12 +5,15 @@
 #include "BinaryData.h"
 #include "editor/EditorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 using namespace EditorTestHelpers;
 
 //==================================================================================================
@@ -20,8 +23,6 @@ struct WindowSizeCase
     float width, height; // normalised window-size parameters
     int expectedWidth, expectedHeight;
 };
-
-void PrintTo (const WindowSizeCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorWindowSize : public ::testing::TestWithParam<WindowSizeCase>
 {
@@ -47,8 +48,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                           ::testing::Values (WindowSizeCase { "Compact", 0.0f, 0.0f, 760, 650 },
                                              WindowSizeCase { "Largest", 1.0f, 1.0f, 1100, 800 },
                                              WindowSizeCase { "Half", 0.5f, 0.5f, 930, 725 }),
-                          [] (const ::testing::TestParamInfo<WindowSizeCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Sizes just above the minimum run the compact layout before the knobs and check boxes exist.
@@ -57,7 +57,7 @@ struct NearMinimumCase
     int width, height;
 };
 
-void PrintTo (const NearMinimumCase& c, std::ostream* os) { *os << c.width << " by " << c.height; }
+std::string caseName (const NearMinimumCase& c) { return std::to_string (c.width) + "x" + std::to_string (c.height); }
 
 class EditorNearMinimumSize : public ::testing::TestWithParam<NearMinimumCase>
 {
@@ -108,8 +108,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              NearMinimumCase { 763, 652 },
                                              NearMinimumCase { 760, 652 },
                                              NearMinimumCase { 763, 650 }),
-                          [] (const ::testing::TestParamInfo<NearMinimumCase>& testCase)
-                          { return std::to_string (testCase.param.width) + "x" + std::to_string (testCase.param.height); });
+                          case_names::ByName());
 
 //==================================================================================================
 struct InitialViewCase
@@ -118,8 +117,6 @@ struct InitialViewCase
     float lissajous, polarSample, polarLevel, spectrum; // normalised view parameters
     int expectedView; // 0 Lissajous, 1 polar sample, 2 polar level, 3 spectrum, -1 none
 };
-
-void PrintTo (const InitialViewCase& c, std::ostream* os) { *os << c.name; }
 
 class EditorInitialView : public ::testing::TestWithParam<InitialViewCase>
 {
@@ -167,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P (Views,
                                              InitialViewCase { "ExactlyHalfCountsAsOff", 0.5f, 0.0f, 0.0f, 1.0f, 3 },
                                              InitialViewCase { "ExactlyHalfAlone", 0.0f, 0.5f, 0.0f, 0.0f, -1 },
                                              InitialViewCase { "Lissajous", 1.0f, 0.0f, 0.0f, 0.0f, 0 }),
-                          [] (const ::testing::TestParamInfo<InitialViewCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 TEST (EditorConstruction, CreateEditorReturnsTheEditor)
@@ -308,8 +304,6 @@ struct SavedSpectrumCase
     int expectedWindow;
 };
 
-void PrintTo (const SavedSpectrumCase& c, std::ostream* os) { *os << c.name; }
-
 class EditorReopening : public ::testing::TestWithParam<SavedSpectrumCase>
 {
 };
@@ -352,6 +346,5 @@ INSTANTIATE_TEST_SUITE_P (Choices,
                                              SavedSpectrumCase { "Size2048Kaiser", 2, 8, 11, 7 },
                                              SavedSpectrumCase { "Size8192Hann", 4, 3, 13, 2 },
                                              SavedSpectrumCase { "FirstItems", 1, 1, 10, 0 }),
-                          [] (const ::testing::TestParamInfo<SavedSpectrumCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

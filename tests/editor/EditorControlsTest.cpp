@@ -7,6 +7,9 @@
 #include "juce/DesktopWindow.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -16,6 +19,8 @@ using LayoutTest::plain;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 using Editor = SorvanePluginAudioProcessorEditor;
 
 /** A readable name for a component in failure messages. */
@@ -88,8 +93,6 @@ struct ViewCase
     juce::TextButton Editor::*tab;
 };
 
-void PrintTo (const ViewCase& c, std::ostream* os) { *os << c.name; }
-
 class ControlsTakeTheirClicks : public ::testing::TestWithParam<ViewCase>
 {
 };
@@ -138,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P (ViewsAndSizes,
                                              ViewCase { "InfoAt1100x800", 1100, 800, &Editor::infoTab },
                                              ViewCase { "SpectrumAt1400x900", 1400, 900, &Editor::spectrumTab },
                                              ViewCase { "InfoAt1400x900", 1400, 900, &Editor::infoTab }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Real clicks, delivered by the window system's route: the editor on the desktop, the mouse
@@ -170,8 +172,6 @@ struct ValueBoxCase
     const char* typed;
     float expected;
 };
-
-void PrintTo (const ValueBoxCase& c, std::ostream* os) { *os << c.name; }
 
 class ValueBoxClick : public ::testing::TestWithParam<ValueBoxCase>
 {
@@ -206,8 +206,7 @@ INSTANTIATE_TEST_SUITE_P (Knobs,
                                              ValueBoxCase { "CutoffAt760x650", 760, 650, &Editor::cutoffKnob, "cutoff", "1000", 1000.0f },
                                              ValueBoxCase { "OutputAt760x650", 760, 650, &Editor::outputKnob, "output", "2", 2.0f },
                                              ValueBoxCase { "WidthAt1100x800", 1100, 800, &Editor::widthKnob, "width", "2.5", 2.5f }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // The switches beside the title: a click on the name a caption shows toggles the switch, and the
@@ -222,8 +221,6 @@ struct NamedSwitchCase
     juce::Label Editor::*caption;
     const char* parameterID;
 };
-
-void PrintTo (const NamedSwitchCase& c, std::ostream* os) { *os << c.name; }
 
 class NamedSwitch : public ::testing::TestWithParam<NamedSwitchCase>
 {
@@ -290,6 +287,5 @@ INSTANTIATE_TEST_SUITE_P (Switches,
                                              NamedSwitchCase { "BypassAt760x650", 760, 650, &Editor::bypassBox, &Editor::bypassCaption, "bypass" },
                                              NamedSwitchCase { "RegulateAt1400x900", 1400, 900, &Editor::regulateBox, &Editor::regulateCaption, "Regulate" },
                                              NamedSwitchCase { "BypassAt1100x800", 1100, 800, &Editor::bypassBox, &Editor::bypassCaption, "bypass" }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

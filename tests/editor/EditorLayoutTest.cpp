@@ -3,6 +3,9 @@
 
 #include "editor/LayoutTestHelpers.h"
 
+#include "CaseNames.h"
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -14,6 +17,7 @@ using LayoutTest::OpenEditor;
 using LayoutTest::plain;
 using LayoutTest::setPlain;
 using Rect = juce::Rectangle<int>;
+using case_names::PrintTo; // a case prints as its name
 
 namespace
 {
@@ -62,8 +66,6 @@ struct SnapCase
     bool compact;
 };
 
-void PrintTo (const SnapCase& c, std::ostream* os) { *os << c.name; }
-
 class SnapZoneTest : public ::testing::TestWithParam<SnapCase>
 {
 };
@@ -110,8 +112,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              SnapCase { "W764H650", 764, 650, false },
                                              SnapCase { "W760H653", 760, 653, false },
                                              SnapCase { "W764H652", 764, 652, false }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Window size write-back: every proportional layout stores the size; sizes beyond 1100 by 800
@@ -123,8 +124,6 @@ struct WriteBackCase
     int width, height;
     int storedWidth, storedHeight;
 };
-
-void PrintTo (const WriteBackCase& c, std::ostream* os) { *os << c.name; }
 
 class WindowSizeWriteBackTest : public ::testing::TestWithParam<WriteBackCase>
 {
@@ -180,8 +179,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              WriteBackCase { "W1400H700", 1400, 700, 1100, 700 },
                                              WriteBackCase { "W800H900", 800, 900, 800, 800 },
                                              WriteBackCase { "W764H650", 764, 650, 764, 650 }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (WindowSizeWriteBack, SnappingBackStoresTheMinimum)
 {
@@ -210,8 +208,6 @@ struct CtrlClickCase
     int expectedWidth, expectedHeight;
     bool expectCompact;
 };
-
-void PrintTo (const CtrlClickCase& c, std::ostream* os) { *os << c.name; }
 
 class CtrlClickTest : public ::testing::TestWithParam<CtrlClickCase>
 {
@@ -273,8 +269,7 @@ INSTANTIATE_TEST_SUITE_P (Clicks,
                                              CtrlClickCase { "PlainClickAt1100x800DoesNothing", 1100, 800, plainLeft, 1100, 800, false },
                                              CtrlClickCase { "ShiftClickAt900x700DoesNothing", 900, 700, shiftLeft, 900, 700, false },
                                              CtrlClickCase { "NoModifiersAt900x700DoesNothing", 900, 700, noKeys, 900, 700, false }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Key geometry. At 760 by 650 the editor opens with the proportional places of the tabs, headers,
@@ -296,8 +291,6 @@ struct GeometryCase
     Rect presetsLabel, velishButton, fftLabel, autoGainLabel, gainReleaseBox, versionLabel;
     Rect aboutLabel, aboutHeadingLabel, productsIntroLabel, homeLink, iosLink, productLink;
 };
-
-void PrintTo (const GeometryCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyGeometryTest : public ::testing::TestWithParam<GeometryCase>
 {
@@ -515,8 +508,7 @@ INSTANTIATE_TEST_SUITE_P (
             { 601, 237, 140, 44 },
             { 576, 333, 100, 22 },
             { 606, 417, 100, 22 } }),
-    [] (const auto& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==================================================================================================
 // The settings panel's columns at every size: the compact places moved right by cx = (W - 760)
@@ -529,8 +521,6 @@ struct SettingsShiftCase
     int width, height;
     int cx, leftHeadingsDrift, fftHeadingDrift, autoGainHeadingDrift;
 };
-
-void PrintTo (const SettingsShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsPanelShiftTest : public ::testing::TestWithParam<SettingsShiftCase>
 {
@@ -582,8 +572,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                           ::testing::Values (SettingsShiftCase { "W900H700", 900, 700, 70, 1, 0, 1 }, // g = 0.3756
                                              SettingsShiftCase { "W1100H800", 1100, 800, 170, 3, 1, 5 }, // g = 1
                                              SettingsShiftCase { "W1400H900", 1400, 900, 320, 5, 1, 8 }), // g = 1.7829
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Fonts: every proportional layout gives the scaled elements plain fonts of their base heights
@@ -595,8 +584,6 @@ struct FontCase
     int width, height;
     float scale;
 };
-
-void PrintTo (const FontCase& c, std::ostream* os) { *os << c.name; }
 
 class FontScaleTest : public ::testing::TestWithParam<FontCase>
 {
@@ -636,8 +623,7 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                                              FontCase { "W1100H800", 1100, 800, 800.0f / 650.0f },
                                              FontCase { "W1400H900", 1400, 900, 900.0f / 650.0f },
                                              FontCase { "W800H900", 800, 900, 800.0f / 760.0f }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // The layout of a size is the same whatever sizes the window had before: every child's bounds,
@@ -697,8 +683,6 @@ struct SizePathCase
     juce::Point<int> finalSize; // where the last one leaves it (the snap zone goes back to 760 by 650)
 };
 
-void PrintTo (const SizePathCase& c, std::ostream* os) { *os << c.name; }
-
 class SizePathTest : public ::testing::TestWithParam<SizePathCase>
 {
 };
@@ -739,8 +723,7 @@ INSTANTIATE_TEST_SUITE_P (
                        SizePathCase { "From760x650To1100x800", { { 760, 650 }, { 1100, 800 } }, { 1100, 800 } },
                        SizePathCase { "From760x650Via1400x900To930x725", { { 760, 650 }, { 1400, 900 }, { 930, 725 } }, { 930, 725 } },
                        SizePathCase { "From930x725Via760x650To1100x800", { { 930, 725 }, { 760, 650 }, { 1100, 800 } }, { 1100, 800 } }),
-    [] (const auto& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==================================================================================================
 // Painting: the background colour, the background stretched to the whole editor, the wordmark at
@@ -752,8 +735,6 @@ struct WordmarkCase
     int width, height;
     int expectedX; // trunc((W - 134.4) x 0.5) for the 1920 by 389 wordmark
 };
-
-void PrintTo (const WordmarkCase& c, std::ostream* os) { *os << c.name; }
 
 class WordmarkTest : public ::testing::TestWithParam<WordmarkCase>
 {
@@ -799,8 +780,7 @@ INSTANTIATE_TEST_SUITE_P (Widths,
                           ::testing::Values (WordmarkCase { "W760", 760, 650, 312 },
                                              WordmarkCase { "W1100", 1100, 800, 482 },
                                              WordmarkCase { "W1400", 1400, 900, 632 }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (EditorPaint, BackgroundStretchedToTheWholeEditor)
 {

@@ -3,6 +3,7 @@
 
 #include "editor/LayoutTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 struct ViewCase
 {
     const char* name;
@@ -96,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P (Views,
                                              ViewCase { "PolarSample1400", 1400, 900, 1 },
                                              ViewCase { "PolarLevel1400", 1400, 900, 2 },
                                              ViewCase { "Spectrum1400", 1400, 900, 3 }),
-                          [] (const ::testing::TestParamInfo<ViewCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (EditorOpaqueDisplays, OutsideTheEditorTheDisplaysStayTransparent)
 {

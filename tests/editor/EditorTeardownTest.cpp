@@ -5,43 +5,23 @@
 
 #include "editor/EditorTestHelpers.h"
 #include "juce/BlockLoopThread.h"
+#include "juce/ProcessorBlocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <random>
 
 namespace
 {
 using namespace EditorTestHelpers;
 
-/** Blocks of noise of random lengths through the processor, for a BlockLoopThread. */
-std::function<void (int)> noiseBlocks (SorvanePluginAudioProcessor& processor)
-{
-    return [&processor,
-            rng = std::mt19937 (5),
-            uniform = std::uniform_real_distribution<double> (-1.0, 1.0),
-            block = juce::AudioBuffer<double> (2, 512),
-            midi = juce::MidiBuffer()] (int) mutable
-    {
-        const auto frames = 64 + static_cast<int> (rng() % 449);
-        block.setSize (2, frames, false, false, true);
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < frames; ++i)
-                block.setSample (c, i, uniform (rng));
-
-        processor.processBlock (block, midi);
-    };
-}
-
 TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
 {
     auto processor = makeProcessor();
     processor->setRateAndBufferSizeDetails (48000.0, 512);
     processor->prepareToPlay (48000.0, 512);
-    BlockLoopThread audio (noiseBlocks (*processor));
+    BlockLoopThread audio (noiseBlocks (*processor, Noise::plain, 5));
     std::mt19937 rng (23);
     juce::Image image (juce::Image::ARGB, 760, 650, true);
 

@@ -2,9 +2,13 @@
 
 #include "editor/LayoutTestHelpers.h"
 
+#include "CaseNames.h"
+#include <gtest/gtest.h>
+
 #include <array>
 #include <vector>
 
+using case_names::PrintTo; // a case prints as its name
 using LayoutTest::OpenEditor;
 using LayoutTest::plain;
 using LayoutTest::setPlain;
@@ -111,8 +115,6 @@ struct ViewCase
     int tabOn;
 };
 
-void PrintTo (const ViewCase& c, std::ostream* os) { *os << c.name; }
-
 class TabDispatchTest : public ::testing::TestWithParam<ViewCase>
 {
 };
@@ -170,8 +172,7 @@ INSTANTIATE_TEST_SUITE_P (
         ViewCase { "HostSetsLissajousFromInfo", { { ViewAction::click, infoView }, { ViewAction::hostOn, lissajousView } }, lissajousView, lissajousView, 0, false, false, lissajousView },
         // Turning the tab that is on off runs its handling once more; no tab stays on.
         ViewCase { "HostClearsPolarLevel", { { ViewAction::hostOff, polarLevelView } }, polarLevelView, polarLevelView, 2, false, false, none }),
-    [] (const auto& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (TabDispatch, PanelsAtLargeSizesTakeTheirProportionalPlaces)
 {
@@ -200,8 +201,6 @@ struct PresetCase
     juce::TextButton SorvanePluginAudioProcessorEditor::*button;
     std::array<float, 18> values; // in the order of presetParameterIds
 };
-
-void PrintTo (const PresetCase& c, std::ostream* os) { *os << c.name; }
 
 namespace
 {
@@ -293,8 +292,7 @@ INSTANTIATE_TEST_SUITE_P (
         PresetCase { "TbdB",    &SorvanePluginAudioProcessorEditor::tbdBButton,    { 0.0f, 700.0f, 14.0f,   950.0f,   1.4f, 0.0f,  1.0f,    0.0f,  0.0f, 0.0f, 0.0f,  60.0f, 256.0f,   64.0f,  0.86f, 0.9f, 0.1f,   0.0f } }
         // clang-format on
         ),
-    [] (const auto& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==================================================================================================
 // Setting a parameter by its display name: exact names only, values limited to the range.
@@ -307,8 +305,6 @@ struct ByNameCase
     const char* changedId; // nullptr: nothing changes
     float expected;
 };
-
-void PrintTo (const ByNameCase& c, std::ostream* os) { *os << c.name; }
 
 class SetParameterByNameTest : public ::testing::TestWithParam<ByNameCase>
 {
@@ -346,8 +342,7 @@ INSTANTIATE_TEST_SUITE_P (Names,
                                              ByNameCase { "NameIsCaseSensitive", "lowpassfc", 1234.5f, nullptr, 0.0f },
                                              ByNameCase { "IdIsNotAName", "cutoff", 1234.5f, nullptr, 0.0f },
                                              ByNameCase { "UnknownName", "No Such Parameter", 1.0f, nullptr, 0.0f }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // PEAK and RMS switch the three scopes between plain and RMS-scaled points, on every click.
@@ -358,8 +353,6 @@ struct PointModeCase
     std::vector<bool> clicks; // true: RMS, false: PEAK
     bool rmsScaling;
 };
-
-void PrintTo (const PointModeCase& c, std::ostream* os) { *os << c.name; }
 
 class PeakRmsTest : public ::testing::TestWithParam<PointModeCase>
 {
@@ -399,8 +392,7 @@ INSTANTIATE_TEST_SUITE_P (Clicks,
                                              PointModeCase { "RmsTwice", { true, true }, true },
                                              PointModeCase { "PeakWhenAlreadyOn", { false }, false },
                                              PointModeCase { "PeakRmsPeakRms", { false, true, false, true }, true }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (PeakRms, ScalingSurvivesSwitchingTheScopesOffAndOn)
 {

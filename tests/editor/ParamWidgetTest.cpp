@@ -4,6 +4,7 @@
 #include "editor/SliderKnob.h"
 #include "juce/JuceAssertions.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 const juce::Rectangle<int> labelArea { 10, 100, 80, 20 };
 const juce::Rectangle<int> controlArea { 10, 10, 110, 80 };
 
@@ -80,8 +83,7 @@ INSTANTIATE_TEST_SUITE_P (
                        CaptionCase { "NoneKeepsTheDefault", "none", juce::Justification::centredLeft },
                        CaptionCase { "CapitalisedIsUnknown", "Above", juce::Justification::centredLeft },
                        CaptionCase { "EmptyIsUnknown", "", juce::Justification::centredLeft }),
-    [] (const ::testing::TestParamInfo<CaptionCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 struct StyleCase
@@ -120,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P (
                        StyleCase { "Rotaryknob", "rotaryknob", juce::Slider::RotaryHorizontalVerticalDrag },
                        StyleCase { "CapitalisedIsRotary", "HSlider", juce::Slider::RotaryHorizontalVerticalDrag },
                        StyleCase { "EmptyIsRotary", "", juce::Slider::RotaryHorizontalVerticalDrag }),
-    [] (const ::testing::TestParamInfo<StyleCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 struct TextBoxCase
@@ -155,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P (
                        TextBoxCase { "EditBelow", "editbelow", juce::Slider::TextBoxBelow },
                        TextBoxCase { "CapitalisedHasNoBox", "EditBelow", juce::Slider::NoTextBox },
                        TextBoxCase { "PositionWithoutEditHasNoBox", "below", juce::Slider::NoTextBox }),
-    [] (const ::testing::TestParamInfo<TextBoxCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==============================================================================
 TEST (SliderKnob, IsAChildOfTheParentStyledAndAttachedBothWays)
@@ -314,8 +314,7 @@ INSTANTIATE_TEST_SUITE_P (CheckBox,
                                              TickCase { "Half", 0.5f, true },
                                              TickCase { "PlainAboveHalfNormalisedBelow", 0.7f, true },
                                              TickCase { "Maximum", 10.0f, true }),
-                          [] (const ::testing::TestParamInfo<TickCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==============================================================================
 struct MappingCase
@@ -361,8 +360,7 @@ INSTANTIATE_TEST_SUITE_P (
                        MappingCase { "SkewWhenNotLogarithmic", 20.0, 20000.0, 0.5, false, 0.5, 5015.0, 5015.0, 0.5 },
                        MappingCase { "ClampedWhenNotLogarithmic", 20.0, 20000.0, 1.0, false, 1.5, 20000.0, 40000.0, 1.0 },
                        MappingCase { "RangeFromZeroKeepsTheSlidersMapping", 0.0, 100.0, 1.0, true, 0.5, 50.0, 25.0, 0.25 }),
-    [] (const ::testing::TestParamInfo<MappingCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 struct TextCase
 {
@@ -400,6 +398,5 @@ INSTANTIATE_TEST_SUITE_P (BetterSlider,
                                              TextCase { "WholeNearest", 0, 2.6, "3 Hz" },
                                              TextCase { "TwoDecimals", 2, 2.5, "2.50 Hz" },
                                              TextCase { "FunctionWins", -1, 2.5, "f(2.5) Hz" }),
-                          [] (const ::testing::TestParamInfo<TextCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

@@ -6,6 +6,7 @@
 #include "editor/LayoutTestHelpers.h"
 #include "juce/RecordingRenderer.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 using namespace EditorTestHelpers;
 
 class SettingsPanel : public ::testing::Test
@@ -35,8 +38,6 @@ struct FftHandlerCase
     int expectedOrder;
     int expectedWindow;
 };
-
-void PrintTo (const FftHandlerCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsFftHandlers : public SettingsPanel, public ::testing::WithParamInterface<FftHandlerCase>
 {
@@ -64,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P (Boxes,
                                              FftHandlerCase { "Size16384Hann", 5, 3, 14, 2 },
                                              FftHandlerCase { "Size8192NoWindowGivesHann", 4, 0, 13, 2 },
                                              FftHandlerCase { "Size2048FlatTop", 2, 7, 11, 6 }),
-                          [] (const ::testing::TestParamInfo<FftHandlerCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 // Opening the window changes no parameter: neither the first items the boxes start with nor
 // the attachments' own selections may be written back once the message loop runs.
@@ -74,8 +74,6 @@ struct OpeningCase
     const char* name;
     std::vector<std::pair<const char*, float>> savedNormalised;
 };
-
-void PrintTo (const OpeningCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsOpening : public ::testing::TestWithParam<OpeningCase>
 {
@@ -116,8 +114,7 @@ INSTANTIATE_TEST_SUITE_P (States,
                                                              { "fft_size", 1.0f },
                                                              { "window_type", 1.0f },
                                                              { "fft_averaging", 1.0f } } }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST_F (SettingsPanel, FftSizeBoxWithoutItemChangesNothing)
 {
@@ -155,8 +152,6 @@ struct SmoothingCase
     int itemId; // 0: nothing selected
     float expectedSeconds;
 };
-
-void PrintTo (const SmoothingCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsSmoothingHandlers : public SettingsPanel, public ::testing::WithParamInterface<SmoothingCase>
 {
@@ -204,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P (Boxes,
                                              SmoothingCase { "Release250ms", SmoothingBox::release, 6, 0.25f },
                                              SmoothingCase { "Release500ms", SmoothingBox::release, 11, 0.5f },
                                              SmoothingCase { "ReleaseNone", SmoothingBox::release, 0, 0.05f }),
-                          [] (const ::testing::TestParamInfo<SmoothingCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (SettingsCoefficients, EdgeValues)
 {
@@ -224,8 +218,6 @@ struct BoxCase
     const char* parameterId;
     std::vector<const char*> items;
 };
-
-void PrintTo (const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<const char*> smoothingItems { "0.20", "0.30", "0.40", "0.50", "0.60", "0.65", "0.70", "0.75", "0.80", "0.85", "0.90", "1.00" };
 
@@ -283,8 +275,7 @@ INSTANTIATE_TEST_SUITE_P (
                                  &Editor::gainReleaseBox,
                                  "limiter_release",
                                  { "50 ms", "65 ms", "100 ms", "125 ms", "150 ms", "175 ms", "225 ms", "280 ms", "335 ms", "390 ms", "450 ms", "500 ms" } }),
-    [] (const ::testing::TestParamInfo<BoxCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 //==================================================================================================
 TEST_F (SettingsPanel, CompactBoundsAt760By650)
@@ -416,8 +407,6 @@ struct TextFitCase
     int width, height;
 };
 
-void PrintTo (const TextFitCase& c, std::ostream* os) { *os << c.name; }
-
 class PanelTextsFit : public ::testing::TestWithParam<TextFitCase>
 {
 };
@@ -483,6 +472,5 @@ INSTANTIATE_TEST_SUITE_P (Sizes,
                           ::testing::Values (TextFitCase { "W760H650", 760, 650 },
                                              TextFitCase { "W1100H800", 1100, 800 },
                                              TextFitCase { "W1400H900", 1400, 900 }),
-                          [] (const ::testing::TestParamInfo<TextFitCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

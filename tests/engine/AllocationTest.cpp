@@ -3,6 +3,7 @@
 
 #include "EngineTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -72,6 +73,5 @@ TEST_P (NoAllocationByRate, PreparedEngineProcessesWithoutAllocating)
 INSTANTIATE_TEST_SUITE_P (Rates,
                           NoAllocationByRate,
                           ::testing::Values (22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0),
-                          [] (const auto& testCase)
-                          { return "Rate" + std::to_string (static_cast<int> (testCase.param)); });
+                          case_names::bySampleRate());
 } // namespace

@@ -8,7 +8,6 @@
 #include <memory>
 #include <numbers>
 #include <random>
-#include <string>
 #include <vector>
 
 namespace engine_test
@@ -112,17 +111,4 @@ inline double amplitudeAt (const std::vector<double>& x, double cyclesPerSample,
 }
 
 inline double gainDb (double gain) { return 20.0 * std::log10 (gain); }
-} // namespace engine_test
-
-namespace engine_test
-{
-/** Names a parameterised case after its param's name field. */
-struct ByName
-{
-    template<typename Info>
-    std::string operator() (const Info& testCase) const
-    {
-        return std::string (testCase.param.name);
-    }
-};
 } // namespace engine_test

@@ -2,6 +2,7 @@
 
 #include "engine/SafePow.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -11,6 +12,8 @@ using namespace engine_test;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** Gain of a coefficient set at z = e^(j w). */
 double responseAt (const BiquadCoefficients& c, double omega)
 {
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P (Table,
                                              CornerCase { "ClampedAtTwentyHz", 40, 30, 2, 950, false, 44100, 20.0, 0.0 },
                                              CornerCase { "ClampedAtHalfTheRate", 8000, 0, 0.1, 950, false, 44100, 22050.0, 0.0 },
                                              CornerCase { "ManualIsNotClamped", 700, 6, 2, 30000, true, 44100, 30000.0, 0.0 }),
-                          ByName());
+                          case_names::ByName());
 
 TEST (FilterDesign, CornersAtHalfTheRateKeepThePolesInside)
 {
@@ -141,6 +144,8 @@ struct RateCase
     size_t delayFrames;
 };
 
+std::string caseName (const RateCase& c) { return case_names::numbered ("Rate", static_cast<long long> (c.rate)); }
+
 class DelayByRate : public ::testing::TestWithParam<RateCase>
 {
 };
@@ -162,8 +167,7 @@ TEST_P (DelayByRate, DryImpulseComesOutAfterTheResamplerDelay)
 INSTANTIATE_TEST_SUITE_P (Table,
                           DelayByRate,
                           ::testing::Values (RateCase { 44100, 35 }, RateCase { 48000, 35 }, RateCase { 32000, 35 }, RateCase { 22050, 35 }, RateCase { 64000, 35 }, RateCase { 88200, 13 }, RateCase { 96000, 13 }, RateCase { 176400, 0 }, RateCase { 192000, 0 }),
-                          [] (const auto& testCase)
-                          { return "Rate" + std::to_string (static_cast<int> (testCase.param.rate)); });
+                          case_names::ByName());
 
 TEST (FeedEngineChain, TrimsWithAndWithoutRegulation)
 {
@@ -255,8 +259,7 @@ TEST_P (BlockSizeIndependence, SmallBlocksGiveTheSameOutputWithoutRegulation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, BlockSizeIndependence, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0), [] (const auto& testCase)
-                          { return "Rate" + std::to_string (static_cast<int> (testCase.param)); });
+INSTANTIATE_TEST_SUITE_P (Rates, BlockSizeIndependence, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0, 192000.0), case_names::bySampleRate());
 
 TEST (FeedEngineChain, BypassPassesTheInputBitForBitAndFreezesTheState)
 {

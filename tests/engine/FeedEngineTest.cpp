@@ -1,5 +1,6 @@
 #include "EngineTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -8,6 +9,8 @@ using namespace engine_test;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
 constexpr auto inf = std::numeric_limits<double>::infinity();
 
@@ -110,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P (Table,
                                              SetParameterCase { "LimiterRelease", 17, 0.175, true },
                                              SetParameterCase { "IndexEighteenIsIgnored", 18, 1.0, false },
                                              SetParameterCase { "NegativeIndexIsIgnored", -1, 1.0, false }),
-                          ByName());
+                          case_names::ByName());
 
 TEST (FeedEngine, IgnoredIndicesChangeNoParameter)
 {
@@ -160,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P (Table,
                                              FlagCase { "One", 1.0, true },
                                              FlagCase { "Half", 0.5, true },
                                              FlagCase { "NaN", nan, true }),
-                          ByName());
+                          case_names::ByName());
 
 TEST (FeedEngine, NonFiniteValuesOfContinuousParametersAreIgnored)
 {

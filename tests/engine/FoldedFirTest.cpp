@@ -4,6 +4,7 @@
 #include "engine/FoldedFir.h"
 #include "engine/VectorTargets.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -120,5 +121,5 @@ TEST_P (FoldedFirOnEachTarget, EngineOutputIsTheSameAsOnTheFallbackTarget)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryTarget, FoldedFirOnEachTarget, allTargets(), TargetName());
+INSTANTIATE_TEST_SUITE_P (EveryTarget, FoldedFirOnEachTarget, allTargets(), case_names::by (VectorTargets::name));
 } // namespace

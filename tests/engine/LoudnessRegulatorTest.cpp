@@ -3,12 +3,15 @@
 #include "engine/LoudnessRegulator.h"
 #include "engine/SafePow.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 using namespace engine_test;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** A reset engine whose regulator state the tests drive block by block. */
 class LoudnessRegulatorTest : public ::testing::Test
 {
@@ -101,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P (Table,
                                              DemandCase { "DoubleAmplitudeGivesMinusSixDb", 2.0, -6.0206 },
                                              DemandCase { "EighteenDbDownStopsAtTwelve", 0.125, 12.0 },
                                              DemandCase { "EighteenDbUpStopsAtMinusTwelve", 8.0, -12.0 }),
-                          ByName());
+                          case_names::ByName());
 
 TEST_F (LoudnessRegulatorTest, LimiterActsAtOnceAndReleasesByItsWeight)
 {

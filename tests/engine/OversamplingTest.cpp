@@ -4,6 +4,7 @@
 #include "engine/Interpolator.h"
 #include "engine/OversamplingCoefficients.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,8 @@ namespace oc = OversamplingCoefficients;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 //==================================================================================================
 // Coefficients
 
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P (BothRates,
                                                                 { 67, 0.296788505558462 },
                                                                 { 68, 0.633483645690609 },
                                                                 { 69, 0.899205636360585 } } }),
-                          ByName());
+                          case_names::ByName());
 
 TEST (HalfbandCoefficients, AreSymmetricWithZeroEvenTapsAndUnitSum)
 {
@@ -182,7 +185,7 @@ TEST_P (ResamplerKinds, AnEmptyBlockGivesNothingAndLeavesTheHistory)
     EXPECT_EQ (columnOf (stage (second), 0), columnOf (reference (second), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P (AllKinds, ResamplerKinds, ::testing::ValuesIn (allKinds()), ByName());
+INSTANTIATE_TEST_SUITE_P (AllKinds, ResamplerKinds, ::testing::ValuesIn (allKinds()), case_names::ByName());
 
 //==================================================================================================
 // Impulse responses
@@ -425,5 +428,5 @@ INSTANTIATE_TEST_SUITE_P (AllRates,
                                              PairCase { "X4At48k", 4, 35, &oc::prototype48k(), nullptr, 0.018, 21, 1e-5, 1e-5, -100.0 },
                                              PairCase { "X2At88k", 2, 13, nullptr, &oc::halfband88k(), 0.045, 13, 1e-6, 2e-4, -70.0 },
                                              PairCase { "X2At96k", 2, 13, nullptr, &oc::halfband96k(), 0.045, 13, 1e-6, 2e-4, -70.0 }),
-                          ByName());
+                          case_names::ByName());
 } // namespace

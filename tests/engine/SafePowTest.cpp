@@ -1,16 +1,15 @@
-#include "EngineTestHelpers.h"
-
 #include "engine/SafePow.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-using engine_test::ByName;
-
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr auto inf = std::numeric_limits<double>::infinity();
 constexpr auto nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -54,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P (Table,
                                              PowCase { "NegativeBaseWholeExponent", -2.0, 3.0, -8.0 },
                                              PowCase { "NegativeBaseHalf", -4.0, 0.5, nan },
                                              PowCase { "Ordinary", 2.0, 10.0, 1024.0 }),
-                          ByName());
+                          case_names::ByName());
 
 TEST (SafePow, DbToGainMatchesTheDecibelDefinition)
 {

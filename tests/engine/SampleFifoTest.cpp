@@ -2,12 +2,15 @@
 
 #include "engine/SampleFifo.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 using namespace engine_test;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** The FIFO is 12 MB: each test keeps its own on the heap. */
 class SampleFifoTest : public ::testing::Test
 {
@@ -212,5 +215,5 @@ INSTANTIATE_TEST_SUITE_P (
                    1,
                    2,
                    0 }),
-    ByName());
+    case_names::ByName());
 } // namespace

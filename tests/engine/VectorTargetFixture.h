@@ -13,7 +13,7 @@ namespace vector_target_test
 {
 /** A test that runs once for every vector target compiled in and supported by this processor,
     with every vector kernel on that target for the duration of the test. Instantiate with
-    INSTANTIATE_TEST_SUITE_P (EveryTarget, Suite, vector_target_test::allTargets(), vector_target_test::TargetName()). */
+    INSTANTIATE_TEST_SUITE_P (EveryTarget, Suite, vector_target_test::allTargets(), case_names::by (VectorTargets::name)). */
 class OnEachVectorTarget : public ::testing::TestWithParam<int64_t>
 {
 protected:
@@ -27,11 +27,6 @@ protected:
 };
 
 inline auto allTargets() { return ::testing::ValuesIn (VectorTargets::available()); }
-
-struct TargetName
-{
-    std::string operator() (const ::testing::TestParamInfo<int64_t>& info) const { return VectorTargets::name (info.param); }
-};
 
 /** The index of the first value whose bits differ, or -1 (unlike ==, tells 0 from -0 and compares
     NaNs by their bits). */

@@ -5,6 +5,7 @@
 
 #include "processor/PluginProcessor.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,6 +25,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
     atoms until some client creates them, and JUCE's windows look them up without creating them
     and then set WM_PROTOCOLS with whatever they found: None, a fatal X error. A window manager
@@ -186,7 +189,7 @@ struct PlayCase
     bool doublePrecision;
 };
 
-void PrintTo (const PlayCase& c, std::ostream* os) { *os << c.sampleRate << (c.doublePrecision ? " double" : " float"); }
+std::string caseName (const PlayCase& c) { return std::to_string (static_cast<int> (c.sampleRate)) + (c.doublePrecision ? "Double" : "Float"); }
 
 class HostedVst3Plays : public ::testing::TestWithParam<PlayCase>
 {
@@ -259,8 +262,7 @@ TEST_P (HostedVst3Plays, WhatTheProcessorPlays)
 INSTANTIATE_TEST_SUITE_P (Rates,
                           HostedVst3Plays,
                           ::testing::Values (PlayCase { 44100.0, false }, PlayCase { 44100.0, true }, PlayCase { 96000.0, false }, PlayCase { 96000.0, true }),
-                          [] (const ::testing::TestParamInfo<PlayCase>& testCase)
-                          { return std::to_string (static_cast<int> (testCase.param.sampleRate)) + (testCase.param.doublePrecision ? "Double" : "Float"); });
+                          case_names::ByName());
 
 //==================================================================================================
 TEST (HostedVst3, StateSavedThroughTheWrapperRestoresEveryParameterInASecondInstance)

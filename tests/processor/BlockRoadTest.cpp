@@ -3,17 +3,19 @@
 
 #include "AllocationCounter.h"
 #include "ProcessorTestHelpers.h"
+#include "juce/BlockLoopThread.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 using namespace ProcessorTestHelpers;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 constexpr double rate = 44100.0;
 constexpr int blockFrames = 512;
 
@@ -170,8 +172,7 @@ TEST_P (LevelFall, ConstantHalfThenSilenceFallsLinearlyOverHalfASecond)
     EXPECT_EQ (blocksToFloor, static_cast<int> (std::ceil (rampSamples / blockFrames)) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rates, LevelFall, ::testing::Values (44100.0, 48000.0), [] (const auto& testCase)
-                          { return std::to_string (static_cast<int> (testCase.param)); });
+INSTANTIATE_TEST_SUITE_P (Rates, LevelFall, ::testing::Values (44100.0, 48000.0), case_names::bySampleRate());
 
 TEST (BlockRoad, EachInstanceKeepsItsOwnLevels)
 {
@@ -197,6 +198,8 @@ struct ChunkCase
     int frames;
     std::vector<int> chunks;
 };
+
+std::string caseName (const ChunkCase& c) { return std::to_string (c.frames) + "Frames"; }
 
 class Chunking : public ::testing::TestWithParam<ChunkCase>
 {
@@ -229,8 +232,7 @@ TEST_P (Chunking, LongBlocksGoToTheEngineIn4096FrameChunks)
 INSTANTIATE_TEST_SUITE_P (Frames,
                           Chunking,
                           ::testing::Values (ChunkCase { 4096, { 4096 } }, ChunkCase { 4097, { 4096, 1 } }, ChunkCase { 10000, { 4096, 4096, 1808 } }),
-                          [] (const auto& testCase)
-                          { return std::to_string (testCase.param.frames); });
+                          case_names::ByName());
 
 //==================================================================================================
 class ChannelCounts : public ::testing::TestWithParam<int>
@@ -300,8 +302,8 @@ TEST_P (ChannelCounts, MissingChannelsAreSilentAndExtraOnesPassThrough)
     EXPECT_EQ (channel (next, 1), refRight);
 }
 
-INSTANTIATE_TEST_SUITE_P (Counts, ChannelCounts, ::testing::Values (0, 1, 2, 3), [] (const auto& testCase)
-                          { return std::to_string (testCase.param) + "Channels"; });
+INSTANTIATE_TEST_SUITE_P (Counts, ChannelCounts, ::testing::Values (0, 1, 2, 3), case_names::by ([] (int channels)
+                                                                                                 { return std::to_string (channels) + "Channels"; }));
 
 TEST (BlockRoad, ABlockWithoutChannelsStillRunsTheEngineOnSilence)
 {
@@ -569,8 +571,7 @@ INSTANTIATE_TEST_SUITE_P (
     GrowthFailure,
     ::testing::Values (GrowthFailureCase { "SinglePrecisionStereo", true, 2 },
                        GrowthFailureCase { "DoublePrecisionMono", false, 1 }),
-    [] (const ::testing::TestParamInfo<GrowthFailureCase>& testCase)
-    { return std::string (testCase.param.name); });
+    case_names::ByName());
 
 TEST (AllocationCounter, SeesAnAllocation)
 {
@@ -587,19 +588,12 @@ TEST (BlockRoad, LevelsReadFromAnotherThreadAreWholeValues)
 {
     const auto processor = makeProcessor();
     processor->prepareToPlay (rate, blockFrames);
-    std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-                       {
-                           auto loud = constantBlock (2, blockFrames, 0.9);
-                           auto quiet = constantBlock (2, blockFrames, 0.0);
-                           juce::MidiBuffer midi;
-
-                           for (int k = 0; k < 400 && ! stop; ++k)
+    // Ten loud blocks, ten silent ones, and so on.
+    BlockLoopThread audio ([&processor, loud = constantBlock (2, blockFrames, 0.9), quiet = constantBlock (2, blockFrames, 0.0), midi = juce::MidiBuffer()] (int k) mutable
                            {
                                auto block = (k / 10) % 2 == 0 ? loud : quiet;
-                               processor->processBlock (block, midi);
-                           } });
+                               processor->processBlock (block, midi); });
 
     // A torn or racing read would show as NaN or a value outside what was ever written; the
     // engine's output stays within a few dB of its input here.
@@ -629,8 +623,7 @@ TEST (BlockRoad, LevelsReadFromAnotherThreadAreWholeValues)
     for (int reads = 0; reads < 200000 && allInRange; ++reads)
         allInRange = inRange();
 
-    stop = true;
-    audio.join();
+    audio.stop();
     EXPECT_TRUE (allInRange);
 }
 } // namespace

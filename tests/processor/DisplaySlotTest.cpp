@@ -1,4 +1,5 @@
 #include "processor/DisplaySlot.h"
+#include "juce/BlockLoopThread.h"
 
 #include <gtest/gtest.h>
 
@@ -42,18 +43,14 @@ TEST (DisplaySlot, AccessSeesTheAttachedDisplayOrNothing)
 TEST (DisplaySlot, NoPushReachesADisplayAfterItIsDetached)
 {
     DisplaySlot<CountingDisplay> slot;
-    std::atomic<bool> stop { false };
 
-    std::thread audio ([&]
-                       {
-                           while (! stop.load())
-                           {
-                               DisplaySlot<CountingDisplay>::ScopedAccess access (slot);
+    const BlockLoopThread audio ([&slot] (int)
+                                 {
+                                     DisplaySlot<CountingDisplay>::ScopedAccess access (slot);
 
-                               if (access)
-                                   for (int i = 0; i < 16; ++i)
-                                       access->push();
-                           } });
+                                     if (access)
+                                         for (int i = 0; i < 16; ++i)
+                                             access->push(); });
 
     for (int round = 0; round < 2000; ++round)
     {
@@ -67,8 +64,5 @@ TEST (DisplaySlot, NoPushReachesADisplayAfterItIsDetached)
         std::this_thread::yield();
         EXPECT_EQ (display->pushes.load(), pushesAtDetach);
     }
-
-    stop = true;
-    audio.join();
 }
 } // namespace

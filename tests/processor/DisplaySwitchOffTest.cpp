@@ -6,6 +6,7 @@
 #include "displays/PolarLevelComponent.h"
 #include "processor/PluginProcessor.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,6 +16,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 enum class Display
 {
     polarLevel,
@@ -72,8 +75,6 @@ struct SwitchOffCase
     bool firstActive, secondActive; // after the message thread has carried out what was asked
 };
 
-void PrintTo (const SwitchOffCase& c, std::ostream* os) { *os << c.name; }
-
 class DisplaySwitchOff : public ::testing::TestWithParam<SwitchOffCase>
 {
 };
@@ -127,6 +128,5 @@ const SwitchOffCase cases[] = {
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P (Displays, DisplaySwitchOff, ::testing::ValuesIn (cases), [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P (Displays, DisplaySwitchOff, ::testing::ValuesIn (cases), case_names::ByName());
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -105,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P (RatesBlocksPrecisions,
                           ::testing::Combine (::testing::Values (22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0),
                                               ::testing::Values (1, 7, 64, 512, 4096, 10000),
                                               ::testing::Bool()),
-                          [] (const auto& testCase)
-                          { return caseName (testCase.param); });
+                          case_names::by (caseName));
 
 //==================================================================================================
 /** Every parameter's normalised value, in the host's parameter order. */

@@ -4,6 +4,7 @@
 // scripts/test.sh (sorvane_threading_tests), so each check keeps its amount of work small.
 
 #include "ProcessorTestHelpers.h"
+#include "juce/BlockLoopThread.h"
 
 #include <gtest/gtest.h>
 
@@ -34,74 +35,51 @@ class DeviceThread
 {
 public:
     /** blockSize 0 picks a size from deviceBlockSizes for each block. Returns once the first
-        block has been processed. */
+        blocks have been processed. */
     DeviceThread (SorvanePluginAudioProcessor& processorToUse, double sampleRateToUse, int blockSizeToUse, Pace paceToUse, unsigned seed)
         : processor (processorToUse),
           sampleRate (sampleRateToUse),
           fixedBlockSize (blockSizeToUse),
           pace (paceToUse),
-          random (seed),
-          thread ([this]
-                  { run(); })
+          random (seed)
     {
-        while (blocks.load() < 1)
-            std::this_thread::yield();
     }
 
-    ~DeviceThread() { stop(); }
+    void stop() { thread.stop(); }
 
-    void stop()
-    {
-        keepRunning = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
-
-    long blocksProcessed() const noexcept { return blocks.load(); }
+    long blocksProcessed() const noexcept { return thread.blocksDone(); }
     long framesProcessed() const noexcept { return frames.load(); }
 
     /** What came out; read after stop(). */
     const SampleCensus& getCensus() const noexcept { return census; }
 
 private:
-    void run()
+    void play (int block)
     {
-        juce::AudioBuffer<double> wide (2, 1024);
-        juce::AudioBuffer<float> narrow (2, 1024);
-        juce::MidiBuffer midi;
-        std::uniform_int_distribution<size_t> pickSize (0, std::size (deviceBlockSizes) - 1);
-        long frame = 0;
-        const auto started = std::chrono::steady_clock::now();
+        const auto size = fixedBlockSize > 0 ? fixedBlockSize : deviceBlockSizes[pickSize (random)];
+        const auto signal = (block % 16) == 15 ? TestSignal::silence : TestSignal::noise;
 
-        while (keepRunning.load())
+        if (block % 2 == 0)
         {
-            const auto size = fixedBlockSize > 0 ? fixedBlockSize : deviceBlockSizes[pickSize (random)];
-            const auto signal = (blocks.load() % 16) == 15 ? TestSignal::silence : TestSignal::noise;
-
-            if (blocks.load() % 2 == 0)
-            {
-                wide.setSize (2, size, false, false, true);
-                fillSignal (wide, signal, frame, sampleRate, random);
-                processor.processBlock (wide, midi);
-                census.add (wide);
-            }
-            else
-            {
-                narrow.setSize (2, size, false, false, true);
-                fillSignal (narrow, signal, frame, sampleRate, random);
-                processor.processBlock (narrow, midi);
-                census.add (narrow);
-            }
-
-            frame += size;
-            frames.store (frame);
-            ++blocks;
-
-            // A sound card asks for the next block once the last one has been played.
-            if (pace == Pace::realTime)
-                std::this_thread::sleep_until (started + std::chrono::duration<double> (static_cast<double> (frame) / sampleRate));
+            wide.setSize (2, size, false, false, true);
+            fillSignal (wide, signal, frame, sampleRate, random);
+            processor.processBlock (wide, midi);
+            census.add (wide);
         }
+        else
+        {
+            narrow.setSize (2, size, false, false, true);
+            fillSignal (narrow, signal, frame, sampleRate, random);
+            processor.processBlock (narrow, midi);
+            census.add (narrow);
+        }
+
+        frame += size;
+        frames.store (frame);
+
+        // A sound card asks for the next block once the last one has been played.
+        if (pace == Pace::realTime)
+            std::this_thread::sleep_until (started + std::chrono::duration<double> (static_cast<double> (frame) / sampleRate));
     }
 
     SorvanePluginAudioProcessor& processor;
@@ -109,10 +87,16 @@ private:
     const int fixedBlockSize;
     const Pace pace;
     std::mt19937 random;
+    std::uniform_int_distribution<size_t> pickSize { 0, std::size (deviceBlockSizes) - 1 };
+    juce::AudioBuffer<double> wide { 2, 1024 };
+    juce::AudioBuffer<float> narrow { 2, 1024 };
+    juce::MidiBuffer midi;
+    long frame = 0;
     SampleCensus census;
-    std::atomic<bool> keepRunning { true };
-    std::atomic<long> blocks { 0 }, frames { 0 };
-    std::thread thread;
+    std::atomic<long> frames { 0 };
+    const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    BlockLoopThread thread { [this] (int block)
+                             { play (block); } };
 };
 
 /** A host's automation thread: every time the device has played at least 32 more frames, it
@@ -125,51 +109,37 @@ public:
     AutomationThread (juce::AudioProcessor& processorToUse, const DeviceThread& deviceToFollow, unsigned seed)
         : processor (processorToUse),
           device (deviceToFollow),
-          random (seed),
-          thread ([this]
-                  { run(); })
+          random (seed)
     {
     }
 
-    ~AutomationThread() { stop(); }
-
-    void stop()
-    {
-        keepRunning = false;
-
-        if (thread.joinable())
-            thread.join();
-    }
+    void stop() { thread.stop(); }
 
     long roundsDone() const noexcept { return rounds.load(); }
 
 private:
-    void run()
+    void follow()
     {
-        auto lastFrame = device.framesProcessed();
+        const auto frame = device.framesProcessed();
 
-        while (keepRunning.load())
+        if (frame - lastFrame < framesBetweenChanges)
         {
-            const auto frame = device.framesProcessed();
-
-            if (frame - lastFrame < framesBetweenChanges)
-            {
-                std::this_thread::yield();
-                continue;
-            }
-
-            lastFrame = frame;
-            setEveryParameterAtRandom (processor, random);
-            ++rounds;
+            std::this_thread::yield();
+            return;
         }
+
+        lastFrame = frame;
+        setEveryParameterAtRandom (processor, random);
+        ++rounds;
     }
 
     juce::AudioProcessor& processor;
     const DeviceThread& device;
     std::mt19937 random;
-    std::atomic<bool> keepRunning { true };
+    long lastFrame = device.framesProcessed();
     std::atomic<long> rounds { 0 };
-    std::thread thread;
+    BlockLoopThread thread { [this] (int)
+                             { follow(); } };
 };
 
 /** Waits on the calling thread until the condition holds. */

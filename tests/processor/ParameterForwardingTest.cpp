@@ -4,17 +4,32 @@
 #include "ProcessorTestHelpers.h"
 #include "processor/onParamChangeListener.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 using namespace ProcessorTestHelpers;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 struct IndexCase
 {
     const char* id;
     int index;
 };
+
+/** The ID with anything but letters and digits as '_' ("empty" for none). */
+std::string caseName (const IndexCase& c)
+{
+    const auto id = std::string (c.id);
+    std::string name = id.empty() ? "empty" : "";
+
+    for (auto ch : id)
+        name += std::isalnum (static_cast<unsigned char> (ch)) ? ch : '_';
+
+    return name;
+}
 
 class ParameterIndexTable : public ::testing::TestWithParam<IndexCase>
 {
@@ -71,16 +86,7 @@ INSTANTIATE_TEST_SUITE_P (AllIds,
                               IndexCase { "", -1 },
                               IndexCase { "cutoff ", -1 },
                               IndexCase { "Input", -1 }),
-                          [] (const auto& testCase)
-                          {
-                              const auto id = std::string (testCase.param.id);
-                              std::string name = id.empty() ? "empty" : "";
-
-                              for (auto c : id)
-                                  name += std::isalnum (static_cast<unsigned char> (c)) ? c : '_';
-
-                              return name + "_" + std::to_string (testCase.index);
-                          });
+                          case_names::ByName());
 
 //==================================================================================================
 bool sameEngineParameters (const FeedEngine::Parameters& a, const FeedEngine::Parameters& b)
@@ -140,8 +146,7 @@ INSTANTIATE_TEST_SUITE_P (Parameters,
                               ForwardCase { "ViewSwitch", "spectrumButton", 1.0f, nullptr, 0.0 },
                               ForwardCase { "FftAttack", "fft_attack", 5.0f, nullptr, 0.0 },
                               ForwardCase { "WindowWidth", "windowWidth", 900.0f, nullptr, 0.0 }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (Forwarding, SwitchesReachTheEngineFlags)
 {

@@ -5,6 +5,7 @@
 #include "ProcessorTestHelpers.h"
 #include "processor/ParameterText.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@ using namespace ProcessorTestHelpers;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 struct ExpectedParameter
 {
     const char* id;
@@ -179,8 +182,7 @@ INSTANTIATE_TEST_SUITE_P (Kinds,
                               TextCase { "Smoothing100", "peak_smoother", 1.0f, "1.00" },
                               TextCase { "WindowWidthWhole", "windowWidth", 760.0f, "760" },
                               TextCase { "WindowHeightWhole", "windowHeight", 800.0f, "800" }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==================================================================================================
 // Text to value: what the parameter takes for typed text, after its range snaps and clamps.
@@ -246,8 +248,7 @@ INSTANTIATE_TEST_SUITE_P (Kinds,
                               TextCase { "WholeNumberNoneRaisedToStart", "overlap", 16.0f, "x" },
                               TextCase { "WholeNumberHugeClamped", "block_size", 4096.0f, "99999999999999999999" },
                               TextCase { "WholeNumberNegativeClamped", "overlap", 16.0f, "-5" }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 TEST (ParameterText, RawResultsBeforeTheRangeClamps)
 {
@@ -272,6 +273,8 @@ struct ComboCase
     std::vector<const char*> texts;
     float tolerance;
 };
+
+std::string caseName (const ComboCase& c) { return c.id; }
 
 class ComboPositionTable : public ::testing::TestWithParam<ComboCase>
 {
@@ -306,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P (ListParameters,
                               ComboCase { "fft_size", { 1, 2, 3, 4, 5 }, { "1024", "2048", "4096", "8192", "16384" }, 0.0f },
                               ComboCase { "window_type", { 1, 2, 3, 4, 5, 6, 7, 8 }, { "Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser" }, 0.0f },
                               ComboCase { "yAxisRange", { 1, 2, 3, 4, 5 }, { "-20", "-40", "-60", "-80", "-100" }, 0.0f }),
-                          [] (const auto& testCase)
-                          { return std::string (testCase.param.id); });
+                          case_names::ByName());
 
 TEST (ComboPositions, DefaultsSitBetweenItems)
 {

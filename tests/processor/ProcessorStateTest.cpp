@@ -3,6 +3,7 @@
 
 #include "ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,8 @@ using namespace ProcessorTestHelpers;
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 std::vector<float> allPlainValues (SorvanePluginAudioProcessor& processor)
 {
     std::vector<float> values;
@@ -99,19 +102,6 @@ struct BlobCase
     float expectedInput;
 };
 
-const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                             R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
-
-juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
-{
-    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
-
-    for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<juce::uint8> (length >> (8 * i));
-
-    return blob;
-}
-
 /** The well-formed state with an extra attribute on the cutoff PARAM holding raw bytes. */
 juce::MemoryBlock withRawNote (const std::string& bytes)
 {
@@ -182,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P (
         // Nesting the parser reads where no element is written.
         BlobCase { "DeepNestingInAnEntityName", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "&" + juce::String::repeatedString ("<a>", 200000) + ";</SorvanePlugin>")); }, 700.0f, 0.0f },
         BlobCase { "DeepNestingAfterAnUnquotedValue", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", "<b v=1>" + juce::String::repeatedString ("<a>", 200000) + "</SorvanePlugin>")); }, 700.0f, 0.0f }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 
 //==================================================================================================
@@ -195,8 +185,6 @@ struct ValueTextCase
     const char* cutoffText;
     float expectedCutoff;
 };
-
-void PrintTo (const ValueTextCase& c, std::ostream* os) { *os << c.name; }
 
 class StoredValueText : public ::testing::TestWithParam<ValueTextCase>
 {
@@ -241,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P (
         ValueTextCase { "NanInCapitals", "NaN", 1234.0f },
         ValueTextCase { "Infinity", "inf", 1234.0f },
         ValueTextCase { "NegativeInfinity", "-infinity", 1234.0f }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 
 TEST (ProcessorState, AnElementThatNamesNoNumberGivesWayToAnotherForTheSameParameter)

@@ -86,6 +86,21 @@ inline juce::MemoryBlock xmlBlob (const juce::String& xmlText)
     return xmlBlobFromBytes (xmlText.toStdString());
 }
 
+/** A well-formed state of two parameters: cutoff 1234 and input 3. */
+inline const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
+                                    R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
+
+/** The blob with its length field (bytes 4 to 7, little-endian) set to `length`. */
+inline juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
+{
+    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
+
+    for (int i = 0; i < 4; ++i)
+        field[i] = static_cast<juce::uint8> (length >> (8 * i));
+
+    return blob;
+}
+
 /** The engine inputs whose value in the engine differs from the plain value the tree holds
     for their parameter, as "id engine=... tree=..." lines; empty when every one has arrived.
     Only changes are forwarded and the engine starts from values of its own (a few differ from

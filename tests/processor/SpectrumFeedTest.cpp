@@ -2,12 +2,14 @@
 // processed pair, and switching it off after a block without channels on the message thread.
 
 #include "displays/FFTComponent.h"
+#include "juce/BlockLoopThread.h"
+#include "juce/ProcessorBlocks.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -15,6 +17,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 using ProcessorTestHelpers::makeProcessor;
 
 /** Prepares the processor as a host does: the rate and block size first, then prepareToPlay. */
@@ -73,11 +77,6 @@ struct FeedCase
     int channels;
     bool singlePrecision;
 };
-
-void PrintTo (const FeedCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class SpectrumFeedPairs : public ::testing::TestWithParam<FeedCase>
 {
@@ -157,8 +156,7 @@ INSTANTIATE_TEST_SUITE_P (Processor,
                                              FeedCase { "StereoFloat", 2, true },
                                              FeedCase { "MonoDouble", 1, false },
                                              FeedCase { "MonoFloat", 1, true }),
-                          [] (const ::testing::TestParamInfo<FeedCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 //==============================================================================
 TEST (SpectrumFeed, BlockWithoutChannelsSwitchesTheAnalyserOffOnTheMessageThread)
@@ -232,28 +230,8 @@ TEST (SpectrumFeed, SwitchOffReachesOnlyTheAnalyserAttachedWhenItIsCarriedOut)
 TEST (SpectrumFeed, AnalysersComeAndGoWhileAudioRuns)
 {
     auto processor = makeProcessor();
-    prepareLikeAHost (*processor, 48000.0, 256);
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-
-    std::thread audio ([&]
-                       {
-                           juce::MidiBuffer midi;
-                           juce::AudioBuffer<double> stereo (2, 256);
-                           juce::AudioBuffer<double> none (0, 256);
-                           std::mt19937 random (17);
-                           std::uniform_real_distribution<double> dist (-0.5, 0.5);
-
-                           while (running.load())
-                           {
-                               for (int ch = 0; ch < 2; ++ch)
-                                   for (int i = 0; i < 256; ++i)
-                                       stereo.setSample (ch, i, dist (random));
-
-                               processor->processBlock (blocks.load() % 16 == 15 ? none : stereo, midi);
-                               blocks.fetch_add (1);
-                           } });
-
+    prepareLikeAHost (*processor, 48000.0, 512);
+    BlockLoopThread audio (noiseBlocks (*processor, Noise::awkward, 17));
     std::mt19937 random (23);
 
     for (int round = 0; round < 60; ++round)
@@ -274,8 +252,7 @@ TEST (SpectrumFeed, AnalysersComeAndGoWhileAudioRuns)
         analyser.reset(); // straight after detaching
     }
 
-    running.store (false);
-    audio.join();
-    EXPECT_GT (blocks.load(), 0);
+    audio.stop();
+    EXPECT_GT (audio.blocksDone(), 0);
 }
 } // namespace

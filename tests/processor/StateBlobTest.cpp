@@ -4,6 +4,7 @@
 #include "processor/StateBlob.h"
 #include "processor/ProcessorTestHelpers.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,11 +15,10 @@
 
 namespace
 {
+using ProcessorTestHelpers::goodXml;
+using ProcessorTestHelpers::withLength;
 using ProcessorTestHelpers::xmlBlob;
 using ProcessorTestHelpers::xmlBlobFromBytes;
-
-const juce::String goodXml = R"(<?xml version="1.0" encoding="UTF-8"?>)"
-                             R"(<SorvanePlugin><PARAM id="cutoff" value="1234.0"/><PARAM id="input" value="3.0"/></SorvanePlugin>)";
 
 /** The parameters' current values that the cases read against: two parameters only. */
 std::optional<float> currentValue (const juce::String& id)
@@ -59,16 +59,6 @@ std::string describe (const juce::ValueTree& tree)
     return text.str();
 }
 
-juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
-{
-    auto* field = static_cast<juce::uint8*> (blob.getData()) + 4;
-
-    for (int i = 0; i < 4; ++i)
-        field[i] = static_cast<juce::uint8> (length >> (8 * i));
-
-    return blob;
-}
-
 juce::MemoryBlock withCutoff (const juce::String& text)
 {
     return xmlBlob (goodXml.replace ("1234.0", text));
@@ -81,7 +71,7 @@ struct BlobCase
     const char* expected;
 };
 
-void PrintTo (const BlobCase& c, std::ostream* os) { *os << c.name; }
+using case_names::PrintTo; // a case prints as its name
 
 class StateBlobRead : public ::testing::TestWithParam<BlobCase>
 {
@@ -126,6 +116,6 @@ INSTANTIATE_TEST_SUITE_P (
         BlobCase { "AnotherChildWithANumberDecides", [] { return xmlBlob (goodXml.replace ("id=\"input\" value=\"3.0\"", "id=\"cutoff\" value=\"nan\"")); }, "SorvanePlugin: cutoff=1234" },
         BlobCase { "AnyElementNameCounts", [] { return xmlBlob (goodXml.replace ("<PARAM id=\"cutoff\" value=\"1234.0\"", "<OTHER id=\"cutoff\" value=\"inf\"")); }, "SorvanePlugin: input=3 cutoff=700" },
         BlobCase { "UnknownIdWithoutNumberGoes", [] { return xmlBlob (goodXml.replace ("</SorvanePlugin>", R"(<PARAM id="spare" value="nan"/></SorvanePlugin>)")); }, "SorvanePlugin: cutoff=1234 input=3" }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 } // namespace

@@ -5,6 +5,7 @@
 #include "processor/StateText.h"
 #include "juce/JuceAssertions.h"
 
+#include "CaseNames.h"
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -15,6 +16,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** Elements nested in the tree JUCE's parser builds (text elements are no level). */
 size_t treeDepth (const juce::XmlElement& element)
 {
@@ -47,8 +50,6 @@ struct WellFormedCase
     std::string text;
     size_t depth;
 };
-
-void PrintTo (const WellFormedCase& c, std::ostream* os) { *os << c.name; }
 
 class WellFormedText : public ::testing::TestWithParam<WellFormedCase>
 {
@@ -89,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P (
         WellFormedCase { "NonAsciiInTextAndValues", "<r v=\"\xc3\xa9\xe2\x82\xac\">\xf0\x9f\x8e\xa7<a/></r>", 2 },
         WellFormedCase { "OnlyTheDocumentElementIsRead", "<r/><a><a><a></a></a></a>", 1 },
         WellFormedCase { "DeepNesting", repeated ("<a>", 300) + repeated ("</a>", 300), 300 }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 
 //==================================================================================================
@@ -102,8 +103,6 @@ struct MalformedCase
     std::string text;
     size_t atLeast;
 };
-
-void PrintTo (const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class MalformedText : public ::testing::TestWithParam<MalformedCase>
 {
@@ -139,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P (
         // Reading the text as the parser does: no level is skipped.
         MalformedCase { "ReferenceTakingAQuote", "<r><p v=\"&#1\"" + repeated ("<a>", 3) + ";\">" + deep + "</p></r>", 2002 },
         MalformedCase { "EndTagSwallowingMarkup", "<r><p></p <b>" + deep + "</r>", 2001 }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 
 //==================================================================================================
@@ -276,8 +275,6 @@ struct SafetyCase
     bool safe;
 };
 
-void PrintTo (const SafetyCase& c, std::ostream* os) { *os << c.name; }
-
 class TextSafety : public ::testing::TestWithParam<SafetyCase>
 {
 };
@@ -323,6 +320,6 @@ INSTANTIATE_TEST_SUITE_P (
         SafetyCase { "HexReferenceAfterMarkupTheScanCannotFollow", "<r>< a>x&#x", false },
         SafetyCase { "HexReferenceCutByAnotherCharacter", "<r>&#x3c<p/>", true },
         SafetyCase { "DecimalReferenceRunningIntoTheEnd", "<r>&#6", true }),
-    [] (const auto& testCase) { return std::string (testCase.param.name); });
+    case_names::ByName());
 // clang-format on
 } // namespace

@@ -7,6 +7,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
+#include "CaseNames.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** What JUCE writes when an assertion fails, including the leak detector's at exit. */
 constexpr const char* editorAssertionMessage = "JUCE Assertion failure";
 
@@ -67,6 +70,5 @@ INSTANTIATE_TEST_SUITE_P (Openings,
                           ::testing::Values (EditorLifetimeCase { "Once", 1, false },
                                              EditorLifetimeCase { "ThreeTimes", 3, false },
                                              EditorLifetimeCase { "WithPanelsShown", 2, true }),
-                          [] (const ::testing::TestParamInfo<EditorLifetimeCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 } // namespace

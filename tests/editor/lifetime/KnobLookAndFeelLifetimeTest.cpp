@@ -8,6 +8,7 @@
 #include "editor/SliderKnob.h"
 #include "editor/WidgetTestProcessor.h"
 
+#include "CaseNames.h"
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 namespace
 {
+using case_names::PrintTo; // a case prints as its name
+
 /** What JUCE writes when an assertion fails, including the leak detector's at exit. */
 constexpr const char* assertionMessage = "JUCE Assertion failure";
 
@@ -105,8 +108,7 @@ TEST_P (KnobLookAndFeelLifetime, OpeningAndClosingEditorsAndQuittingRaisesNoAsse
 INSTANTIATE_TEST_SUITE_P (Openings,
                           KnobLookAndFeelLifetime,
                           ::testing::Values (LifetimeCase { "Never", 0 }, LifetimeCase { "Once", 1 }, LifetimeCase { "TenTimes", 10 }),
-                          [] (const ::testing::TestParamInfo<LifetimeCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());
 
 // The same run with the look-and-feel in a function-local static: it is destroyed after the leak
 // detectors of the typefaces it still holds, which report a leak. This shows that the check above
