@@ -1,8 +1,8 @@
 #include "displays/FFTComponent.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
 #include "displays/SpectrumKernels.h"
+#include "look/Palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,7 +152,7 @@ FFTComponent::FFTComponent()
         button->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
         button->setColour (juce::ComboBox::outlineColourId, juce::Colours::white);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour::fromString ("FFC315FF"));
+        button->setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
         button->setClickingTogglesState (true);
         button->addListener (this);
     }
@@ -728,11 +728,11 @@ juce::Colour FFTComponent::viewColour (int view) noexcept
 {
     switch (view)
     {
-        case stereoView: return DisplayColours::accentPurple;
-        case leftView: return juce::Colour (0xFF9932CC);
-        case rightView: return juce::Colour (0xFFDA70D6);
-        case midView: return DisplayColours::accentYellow;
-        case sidesView: return juce::Colour (0xFFF702F6);
+        case stereoView: return Palette::accentPurple;
+        case leftView: return Palette::spectrumLeft;
+        case rightView: return Palette::spectrumRight;
+        case midView: return Palette::accentViolet;
+        case sidesView: return Palette::spectrumSides;
         default: return juce::Colours::transparentBlack;
     }
 }
@@ -746,11 +746,11 @@ void FFTComponent::paintGrid (juce::Graphics& g, int w, int h) const
 {
     const auto pw = plotWidthFor (w);
     const auto ph = plotHeightFor (h);
-    const auto gridColour = DisplayColours::darkGrey;
+    const auto gridColour = Palette::darkGrey;
     const auto labelColour = juce::Colours::white.withAlpha (0.8f);
 
     // A faint dark tint: what lies behind shows through.
-    g.fillAll (DisplayColours::spectrumBackground.withAlpha (0.1f));
+    g.fillAll (Palette::spectrumBackground.withAlpha (0.1f));
 
     // Frequency grid; the 20 Hz line is fainter than the others.
     g.setColour (gridColour.withAlpha (0.3f));

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "displays/FrameClock.h"
-#include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "displays/StaticLayer.h"
-#include "editor/AppDesMenuLookAndFeel.h"
+#include "look/AppDesMenuLookAndFeel.h"
+#include "look/PillButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>

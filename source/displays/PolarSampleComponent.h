@@ -1,11 +1,11 @@
 #pragma once
 
 #include "displays/FrameClock.h"
-#include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 #include "displays/StaticLayer.h"
+#include "look/PillButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

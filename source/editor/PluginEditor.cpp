@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 
 #include "BinaryData.h"
-#include "displays/DisplayColours.h"
-#include "displays/LevelSources.h"
+#include "editor/LevelSources.h"
+#include "look/Palette.h"
 
 #include <cmath>
 

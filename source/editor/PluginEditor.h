@@ -8,9 +8,9 @@
 #include "displays/HorizontalMeter.h"
 #include "displays/StaticLayer.h"
 #include "displays/StripedImage.h"
-#include "editor/AppDesLookAndFeel.h"
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
+#include "look/AppDesLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

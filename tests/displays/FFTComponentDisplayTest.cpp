@@ -1,8 +1,8 @@
 #include "displays/DisplayTestHelpers.h"
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
-#include "editor/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
+#include "look/AppDesLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/AppDesMenuLookAndFeel.h"
+#include "look/AppDesMenuLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,14 +29,14 @@ public:
             const auto r = area.reduced (separatorIndent, 0);
             const auto h = r.getHeight();
             const auto k = juce::jmax (0, juce::jmin (h, h / 2 - 1));
-            g.setColour (DisplayColours::outlineGrey);
+            g.setColour (Palette::outlineGrey);
             g.fillRect (r.getX(), r.getY() + k, r.getWidth(), juce::jmin (1, h - k));
             return;
         }
 
         if (isHighlighted)
         {
-            g.setColour (DisplayColours::outlineGrey);
+            g.setColour (Palette::outlineGrey);
             g.fillRect (area);
         }
 
@@ -48,7 +48,7 @@ public:
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override
     {
         g.fillAll (juce::Colours::black);
-        g.setColour (DisplayColours::outlineGrey);
+        g.setColour (Palette::outlineGrey);
         g.drawRect (0, 0, width, height, 1);
     }
 
