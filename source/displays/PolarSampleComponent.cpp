@@ -183,10 +183,10 @@ void PolarSampleComponent::setActive (bool on)
     repaint();
 }
 
-void PolarSampleComponent::attachParameters (juce::AudioProcessorValueTreeState& state)
+void PolarSampleComponent::attachParameters (juce::AudioProcessorValueTreeState& state, const juce::String& partyModeId)
 {
     partyAttachment.reset();
-    partyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "party_mode", partyButton);
+    partyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, partyModeId, partyButton);
 }
 
 void PolarSampleComponent::buttonClicked (juce::Button* button)

@@ -152,7 +152,7 @@ void AppDesLookAndFeel::drawToggleButton (juce::Graphics& g,
 {
     const auto width = button.getWidth();
     const auto height = button.getHeight();
-    const auto fontSize = juce::jmin (0.75f * (float) height, 15.0f);
+    const auto fontSize = juce::jmin (0.75f * (float) height, Fonts::Fixed::largestToggleText);
 
     // The box is square and as tall as the caption's font.
     drawTickBox (g,
@@ -265,7 +265,7 @@ void AppDesLookAndFeel::drawComboBox (juce::Graphics& g,
 void AppDesLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2), juce::jmax (0, box.getHeight() - 2));
-    label.setFont (juce::Font (14.0f));
+    label.setFont (juce::Font (Fonts::Fixed::comboBoxText));
     label.setJustificationType (juce::Justification::centred);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "look/FontTable.h"
 #include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,7 +12,7 @@
 class AppDesMenuLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    static constexpr float popupFontHeight = 14.0f;
+    static constexpr float popupFontHeight = Fonts::Fixed::popupMenu;
 
     AppDesMenuLookAndFeel() = default;
 
