@@ -11,7 +11,7 @@
 #include "displays/PolarSampleComponent.h"
 #include "displays/VectorscopeComponent.h"
 #include "engine/FeedEngine.h"
-#include "processor/ScopeFeed.h"
+#include "processor/DisplayFeed.h"
 
 #include "JuceBenchmarkMain.h"
 #include "VectorTargetBenchmarks.h"
@@ -188,13 +188,13 @@ struct ScopesAndEngine
         benchmark::DoNotOptimize (work.left.data());
     }
 
-    void runFeed() { feed.feed (work.left.data(), work.right.data(), blockFrames); }
+    void runFeed() { feed.feed (work.left.data(), work.right.data(), blockFrames, 2); }
 
     std::unique_ptr<FeedEngine> engine = std::make_unique<FeedEngine>();
     std::unique_ptr<VectorscopeComponent> vectorscope = std::make_unique<VectorscopeComponent>();
     std::unique_ptr<PolarSampleComponent> polarSample = std::make_unique<PolarSampleComponent>();
     std::unique_ptr<PolarLevelComponent> polarLevel = std::make_unique<PolarLevelComponent>();
-    ScopeFeed feed;
+    DisplayFeed feed;
     Noise source { blockFrames }, work { blockFrames };
 };
 

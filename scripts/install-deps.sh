@@ -16,7 +16,7 @@ $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build pkg-config git ca-certificates \
     juce-modules-source \
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev \
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxtst-dev \
     libxcomposite-dev libgl-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     clang libclang-rt-14-dev clang-format \

@@ -213,6 +213,9 @@ public:
     };
 
 private:
+    /** The repaint interval while the analysis is on, until a size change sets its own. */
+    static constexpr int activeTimerIntervalMs = 16;
+
     struct AveragingSetting
     {
         float time; // seconds
@@ -249,7 +252,6 @@ private:
     void analyseHop() noexcept;
     void analyseView (int view, float averagingPull, float averagingWeight, float attack, float release) noexcept;
     void publishCurves() noexcept;
-    void startTimerForSize (int size);
     static std::vector<float> makeWindow (int size, int type);
     static std::vector<float> makePointFrequencies (int count);
 

@@ -261,6 +261,50 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
     const auto firstCell = clampedFloor (uStart, 0, majorSize);
     const auto lastCell = std::min (clampedFloor (std::ceil (uEnd), 0, majorSize) - 1, majorSize - 1);
 
+    if (2.0f * halfExtent <= 1.0f)
+    {
+        // A band no wider than a pixel across the minor axis touches at most two pixels of a
+        // column, and its square ends reach at most half a pixel past the end points: the same
+        // area, column by column, without the ends' slant (thin lines are drawn in their
+        // thousands, so this path is kept short).
+        const auto firstInner = clampedFloor (u1, 0, majorSize);
+        const auto lastInner = std::min (clampedFloor (std::ceil (u2), 0, majorSize) - 1, majorSize - 1);
+        auto centre = v1 + slope * (static_cast<float> (firstInner) + 0.5f - u1);
+
+        for (int cell = firstInner; cell <= lastInner; ++cell, centre += slope)
+        {
+            const auto share = std::min (u2, static_cast<float> (cell + 1)) - std::max (u1, static_cast<float> (cell));
+            const auto low = centre - halfExtent;
+            const auto high = centre + halfExtent;
+
+            if (! (share > 0.0f) || high <= 0.0f || low >= static_cast<float> (minorSize))
+                continue;
+
+            const auto row = static_cast<int> (std::floor (low));
+            const auto split = static_cast<float> (row + 1);
+            const auto upper = (std::min (split, high) - low) * share;
+            const auto lower = (high - split) * share;
+
+            if (row >= 0 && upper > 0.0f)
+            {
+                if (steep)
+                    cover (row, cell, upper);
+                else
+                    cover (cell, row, upper);
+            }
+
+            if (row + 1 < minorSize && lower > 0.0f)
+            {
+                if (steep)
+                    cover (row + 1, cell, lower);
+                else
+                    cover (cell, row + 1, lower);
+            }
+        }
+
+        return;
+    }
+
     for (int cell = firstCell; cell <= lastCell; ++cell)
     {
         // The part of the band's length within this column, and the band's minor-axis span at its

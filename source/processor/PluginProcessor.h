@@ -1,17 +1,13 @@
 #pragma once
 
 #include "engine/FeedEngine.h"
-#include "processor/DisplaySlot.h"
+#include "processor/DisplayFeed.h"
 #include "processor/PublishedLevel.h"
-#include "processor/ScopeFeed.h"
 #include "processor/onParamChangeListener.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
-
-struct ParameterSpec;
-class FFTComponent;
 
 /** The plug-in: owns the signal engine, the 38 parameters and the level meters' values, runs the
     engine on the host's blocks and saves and restores the parameters.
@@ -89,10 +85,10 @@ public:
     const FeedEngine& getEngine() const noexcept { return engine; }
 
     //==============================================================================================
-    // Displays (message thread). The processor never owns them. It feeds every 10th processed
-    // sample pair of each block to the registered scopes and every pair to the spectrum
-    // analyser. Once a setter has returned, no push into the display it replaced is running or can
-    // begin, so the editor may destroy it; null detaches.
+    // Displays (message thread). The processor never owns them. Its display feed hands every
+    // 10th processed sample pair of each block to the registered scopes and every pair to the
+    // spectrum analyser. Once a setter has returned, no push into the display it replaced is
+    // running or can begin, so the editor may destroy it; null detaches.
 
     void setVectorscope (VectorscopeComponent* display);
     void setPolarSample (PolarSampleComponent* display);
@@ -106,8 +102,8 @@ public:
         Their timers and painting belong to the message thread, so the audio thread only notes such
         a block, for each of the two displays that is registered while the block is processed;
         this carries the switch-off out. Registering or detaching a display drops what was noted
-        for the one it replaces. A timer of the processor, running while any display is
-        registered, calls it. */
+        for the one it replaces. A timer of the display feed, running while any display is
+        registered, does the same. */
     void handlePendingDisplaySwitchOff();
 
     //==============================================================================================
@@ -132,18 +128,10 @@ private:
         double* right;
     };
 
-    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
-    std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec);
-    const juce::StringArray& choicesFor (const ParameterSpec& spec) const noexcept;
-
     void runBlock (juce::AudioBuffer<double>& block);
     void discardWorkBuffers() noexcept;
     StereoChannels engineChannels (juce::AudioBuffer<double>& block);
     void runEngine (StereoChannels channels, int numFrames);
-    void feedSpectrumAnalyser (StereoChannels channels, int numFrames, int numChannels) noexcept;
-
-    /** Runs the switch-off polling while any display is registered. */
-    void updateSwitchOffPolling();
     static void measure (const double* samples, int numFrames, PublishedLevel& peak, std::atomic<double>& runningRms, PublishedLevel& rms) noexcept;
     void resetLevels (int rampLengthSamples) noexcept;
 
@@ -165,30 +153,10 @@ private:
     std::atomic<double> runningRmsInputL { 0.0 }, runningRmsInputR { 0.0 };
     std::atomic<double> runningRmsOutputL { 0.0 }, runningRmsOutputR { 0.0 };
 
-    /** The three scopes' registration and feed. */
-    ScopeFeed scopeFeed;
-
     static_assert (std::atomic<double>::is_always_lock_free);
 
-    /** Polls, on the message thread, for switch-offs the audio thread asked for. */
-    class DisplaySwitchOffTimer : public juce::Timer
-    {
-    public:
-        explicit DisplaySwitchOffTimer (SorvanePluginAudioProcessor& ownerToUse) : owner (ownerToUse) {}
-        void timerCallback() override { owner.handlePendingDisplaySwitchOff(); }
-
-    private:
-        SorvanePluginAudioProcessor& owner;
-    };
-
-    /** Interval of the switch-off polling: a few display frames. */
-    static constexpr int displaySwitchOffPollMs = 30;
-
-    /** The spectrum analyser being fed (not owned), and the audio thread's request to switch it
-        off after a block without channels. */
-    DisplaySlot<FFTComponent> spectrumAnalyser;
-    std::atomic<bool> spectrumSwitchOffPending { false };
-    DisplaySwitchOffTimer displaySwitchOffTimer { *this };
+    /** The four displays' registration, feed and switch-off. */
+    DisplayFeed displayFeed;
 
 public:
     /** The parameter tree (state type "SorvanePlugin", no undo manager) that owns the 38

@@ -6,7 +6,7 @@
 
 #include "displays/DisplayFrames.h"
 #include "juce/BlockLoopThread.h"
-#include "processor/ScopeFeed.h"
+#include "processor/DisplayFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -65,16 +65,15 @@ private:
 
 /** Noise blocks into the feed and, when asked, now and then a block without channels, for a
     BlockLoopThread. */
-std::function<void (int)> noiseFeed (ScopeFeed& feed, bool alsoBlocksWithoutChannels = false)
+std::function<void (int)> noiseFeed (DisplayFeed& feed, bool alsoBlocksWithoutChannels = false)
 {
     return [&feed, alsoBlocksWithoutChannels, block = NoiseBlock (4096, 42), rng = std::mt19937 (3)] (int) mutable
     {
         block.refill();
         // Up to 4096 frames: a long feed makes a detachment in the middle of one likely.
-        feed.feed (block.leftData(), block.rightData(), 64 + static_cast<int> (rng() % 4033));
-
-        if (alsoBlocksWithoutChannels && rng() % 4 == 0)
-            feed.noteBlockWithoutChannels();
+        const auto frames = 64 + static_cast<int> (rng() % 4033);
+        const auto withoutChannels = alsoBlocksWithoutChannels && rng() % 4 == 0;
+        feed.feed (block.leftData(), block.rightData(), frames, withoutChannels ? 0 : 2);
     };
 }
 
@@ -83,11 +82,11 @@ void sleepUpTo (std::mt19937& rng, int microseconds)
     std::this_thread::sleep_for (std::chrono::microseconds (rng() % static_cast<unsigned> (microseconds)));
 }
 
-void attachScope (ScopeFeed& feed, VectorscopeContainer& frame) { feed.setVectorscope (&frame.getScope()); }
-void attachScope (ScopeFeed& feed, PolarSampleContainer& frame) { feed.setPolarSample (&frame.getScope()); }
-void attachScope (ScopeFeed& feed, PolarLevelContainer& frame) { feed.setPolarLevel (&frame.getScope()); }
+void attachScope (DisplayFeed& feed, VectorscopeContainer& frame) { feed.setVectorscope (&frame.getScope()); }
+void attachScope (DisplayFeed& feed, PolarSampleContainer& frame) { feed.setPolarSample (&frame.getScope()); }
+void attachScope (DisplayFeed& feed, PolarLevelContainer& frame) { feed.setPolarLevel (&frame.getScope()); }
 
-void detachAll (ScopeFeed& feed)
+void detachAll (DisplayFeed& feed)
 {
     feed.setVectorscope (nullptr);
     feed.setPolarSample (nullptr);
@@ -117,7 +116,7 @@ void checkScopeValues (Scope& scope)
 template<typename Frame>
 void exerciseFrameUnderPushes()
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     auto frame = std::make_unique<Frame>();
     auto& scope = frame->getScope();
     frame->setVisible (true);
@@ -176,7 +175,7 @@ TEST (ScopeThreading, PolarLevelFrameAgainstPushes)
     setActive (true) lands in cleared buffers. */
 TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     auto frame = std::make_unique<VectorscopeContainer>();
     auto& scope = frame->getScope();
     scope.setActive (true);
@@ -202,7 +201,7 @@ TEST (ScopeThreading, SwitchingOffStopsPushesAtOnce)
     audio thread feeds them; once a setter has returned, the detached scope gets no push. */
 TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     const BlockLoopThread audio (noiseFeed (feed));
     std::mt19937 rng (5);
 
@@ -251,7 +250,7 @@ TEST (ScopeThreading, RegistrationAndDestructionWhileFeeding)
     and a request raised for a scope never reaches it once it has been detached. */
 TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     const BlockLoopThread audio (noiseFeed (feed, true));
     std::mt19937 rng (9);
 

@@ -1,4 +1,4 @@
-// Renders each scope frame, fed through the processor's scope feed with a test signal, to PNG
+// Renders each scope frame, fed through the processor's display feed with a test signal, to PNG
 // files in the build tree (build/<type>/tests/juce/screenshots/), so the pictures can be looked
 // at: run sorvane_tests --gtest_filter='Screenshots.*'. The test also checks that each frame drew
 // its scope points, its markers and its caption.
@@ -6,7 +6,7 @@
 #include "DisplayTestHelpers.h"
 #include "displays/DisplayFrames.h"
 #include "look/Palette.h"
-#include "processor/ScopeFeed.h"
+#include "processor/DisplayFeed.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace
 {
 /** A stereo test signal at 48 kHz: a 220 Hz tone wider on the left and a 997 Hz tone in opposite
     phase on the right side, plus a little uncorrelated noise. */
-void feedTestSignal (ScopeFeed& feed, int blocks)
+void feedTestSignal (DisplayFeed& feed, int blocks)
 {
     constexpr double rate = 48000.0;
     constexpr int frames = 512;
@@ -36,7 +36,7 @@ void feedTestSignal (ScopeFeed& feed, int blocks)
             right[static_cast<size_t> (i)] = 0.6 * low + high + noise (rng);
         }
 
-        feed.feed (left.data(), right.data(), frames);
+        feed.feed (left.data(), right.data(), frames, 2);
     }
 }
 
@@ -65,7 +65,7 @@ juce::Image renderFrame (juce::Component& frame, const juce::String& name)
 }
 
 template<typename Frame>
-void settle (Frame& frame, ScopeFeed& feed, int rounds)
+void settle (Frame& frame, DisplayFeed& feed, int rounds)
 {
     for (int i = 0; i < rounds; ++i)
     {
@@ -93,7 +93,7 @@ void expectFramePainted (const juce::Image& image, juce::Component& scope, juce:
 
 TEST (Screenshots, EachFrameFromATestSignal)
 {
-    ScopeFeed feed;
+    DisplayFeed feed;
     auto lissajous = std::make_unique<VectorscopeContainer>();
     auto polarSample = std::make_unique<PolarSampleContainer>();
     auto polarLevel = std::make_unique<PolarLevelContainer>();

@@ -158,10 +158,10 @@ session_start_app() {
     jack_disconnect system:capture_2 Sorvane:in_2 2> /dev/null || true
 }
 
-# session_start_player <wav file>: plays the file into the application's inputs, once its ports
-# are open. -c 3: zero-order hold, which passes the samples unchanged at equal rates.
+# session_start_player <wav file>...: plays the files in turn into the application's inputs, once
+# its ports are open. -c 3: zero-order hold, which passes the samples unchanged at equal rates.
 session_start_player() {
-    JACK_PLAY_CONNECT_TO="Sorvane:in_%d" jack-play -c 3 -n feeder -u "$1" > "$WORK/play.log" 2>&1 &
+    JACK_PLAY_CONNECT_TO="Sorvane:in_%d" jack-play -c 3 -n feeder -u "$@" > "$WORK/play.log" 2>&1 &
     PIDS+=("$!")
     wait_until 10 has_port "feeder:out_2" || { echo "the player did not open its JACK ports"; exit 1; }
 }

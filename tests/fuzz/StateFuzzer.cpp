@@ -1,13 +1,17 @@
-// libFuzzer target: arbitrary bytes as a saved state. Whatever the blob holds, restoring it must
-// not crash, every parameter must stay within its range, the engine's values must stay finite,
-// and the state the processor then writes must restore to exactly the same values.
+// libFuzzer target: arbitrary bytes as a saved state, read by StateBlob. Whatever the blob holds,
+// reading it must not crash, and a tree it gives must hold a plain number within the float range
+// for every value. Once that tree is applied, every parameter must stay within its range, the
+// engine's values must stay finite, and the state the processor then writes must restore to
+// exactly the same values.
 
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 
 #include <juce_events/juce_events.h>
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,6 +56,25 @@ bool engineValuesAreFinite (const FeedEngine& engine)
 
     return true;
 }
+
+/** Every value the state holds for a parameter is a number a parameter can take. */
+bool valuesArePlainNumbers (const juce::ValueTree& state)
+{
+    constexpr auto largest = static_cast<double> (std::numeric_limits<float>::max());
+
+    for (const auto& child : state)
+    {
+        if (! child.hasProperty ("value"))
+            continue;
+
+        const auto& value = child.getProperty ("value");
+
+        if (! value.isDouble() || ! (std::abs (static_cast<double> (value)) <= largest))
+            return false;
+    }
+
+    return true;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -59,7 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     static Fixture fixture;
     auto& processor = *fixture.processor;
 
-    processor.setStateInformation (data, static_cast<int> (size));
+    auto& parameters = processor.parameterTree;
+    const auto state = StateBlob::read (data, static_cast<int> (size), parameters.state.getType(), StateBlob::currentValuesOf (parameters));
+
+    if (state.isValid())
+    {
+        if (! valuesArePlainNumbers (state))
+            __builtin_trap();
+
+        parameters.replaceState (state);
+    }
 
     const auto restored = parameterValues (processor);
 

@@ -1,4 +1,4 @@
-#include "processor/ScopeFeed.h"
+#include "processor/DisplayFeed.h"
 #include "displays/PolarLevelComponent.h"
 #include "displays/PolarSampleComponent.h"
 #include "displays/VectorscopeComponent.h"
@@ -23,7 +23,7 @@ struct Block
     std::vector<double> left, right;
 };
 
-class ScopeFeedTest : public ::testing::Test
+class DisplayFeedTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -33,20 +33,20 @@ protected:
         polarLevel.setActive (true);
     }
 
-    ScopeFeed feed;
+    DisplayFeed feed;
     VectorscopeComponent vectorscope;
     PolarSampleComponent polarSample;
     PolarLevelComponent polarLevel;
 };
 
-TEST_F (ScopeFeedTest, HandsEveryTenthPairToEachAttachedScope)
+TEST_F (DisplayFeedTest, HandsEveryTenthPairToEachAttachedScope)
 {
     feed.setVectorscope (&vectorscope);
     feed.setPolarSample (&polarSample);
     feed.setPolarLevel (&polarLevel);
 
     const Block block (25);
-    feed.feed (block.left.data(), block.right.data(), 25);
+    feed.feed (block.left.data(), block.right.data(), 25, 2);
 
     EXPECT_EQ (vectorscope.getWriteIndex(), 3);
     EXPECT_EQ (polarSample.getWriteIndex(), 3);
@@ -63,30 +63,30 @@ TEST_F (ScopeFeedTest, HandsEveryTenthPairToEachAttachedScope)
     EXPECT_EQ (polarLevel.getPoint (3), juce::Point<float>());
 }
 
-TEST_F (ScopeFeedTest, FeedsOnlyWhatIsAttached)
+TEST_F (DisplayFeedTest, FeedsOnlyWhatIsAttached)
 {
     const Block block (100);
-    feed.feed (block.left.data(), block.right.data(), 100); // nothing attached
+    feed.feed (block.left.data(), block.right.data(), 100, 2); // nothing attached
 
     feed.setPolarSample (&polarSample);
-    feed.feed (block.left.data(), block.right.data(), 100);
+    feed.feed (block.left.data(), block.right.data(), 100, 2);
     EXPECT_EQ (polarSample.getWriteIndex(), 10);
     EXPECT_EQ (vectorscope.getWriteIndex(), 0);
     EXPECT_EQ (feed.getPolarSample(), &polarSample);
 
     feed.setPolarSample (nullptr);
-    feed.feed (block.left.data(), block.right.data(), 100);
+    feed.feed (block.left.data(), block.right.data(), 100, 2);
     EXPECT_EQ (polarSample.getWriteIndex(), 10);
 
-    feed.feed (block.left.data(), block.right.data(), 0);
+    feed.feed (block.left.data(), block.right.data(), 0, 2);
 }
 
-TEST_F (ScopeFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMessageThread)
+TEST_F (DisplayFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMessageThread)
 {
     feed.setVectorscope (&vectorscope);
     feed.setPolarLevel (&polarLevel);
 
-    feed.noteBlockWithoutChannels();
+    feed.feed (nullptr, nullptr, 0, 0);
     EXPECT_TRUE (polarLevel.isActive()); // the audio thread only raised the flag
 
     EXPECT_TRUE (feed.handlePendingSwitchOff());
@@ -98,14 +98,14 @@ TEST_F (ScopeFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMe
     PolarLevelComponent replacement;
     replacement.setActive (true);
     polarLevel.setActive (true);
-    feed.noteBlockWithoutChannels();
+    feed.feed (nullptr, nullptr, 0, 0);
     feed.setPolarLevel (&replacement);
     EXPECT_FALSE (feed.handlePendingSwitchOff());
     EXPECT_TRUE (replacement.isActive());
     EXPECT_TRUE (polarLevel.isActive());
 
     // So does detaching it.
-    feed.noteBlockWithoutChannels();
+    feed.feed (nullptr, nullptr, 0, 0);
     feed.setPolarLevel (nullptr);
     feed.setPolarLevel (&replacement);
     EXPECT_FALSE (feed.handlePendingSwitchOff());
@@ -113,7 +113,7 @@ TEST_F (ScopeFeedTest, ABlockWithoutChannelsSwitchesThePolarLevelScopeOffOnTheMe
 
     // With no scope registered a block asks for nothing.
     feed.setPolarLevel (nullptr);
-    feed.noteBlockWithoutChannels();
+    feed.feed (nullptr, nullptr, 0, 0);
     EXPECT_FALSE (feed.handlePendingSwitchOff());
     feed.setPolarLevel (&polarLevel);
     EXPECT_FALSE (feed.handlePendingSwitchOff());
