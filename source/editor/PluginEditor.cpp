@@ -420,3 +420,11 @@ void SorvanePluginAudioProcessorEditor::setUpButtons()
     peakButton.setToggleState (true, juce::dontSendNotification);
     rmsButton.setToggleState (false, juce::dontSendNotification);
 }
+
+//==================================================================================================
+// The processor's editor is made here, beside the editor, so that the processor includes nothing
+// of the editor.
+juce::AudioProcessorEditor* SorvanePluginAudioProcessor::createEditor()
+{
+    return new SorvanePluginAudioProcessorEditor (*this, parameterTree);
+}
