@@ -1,8 +1,8 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/FrameClock.h"
 
-#include "displays/MeterColours.h"
-#include "editor/AppDesLookAndFeel.h"
+#include "look/AppDesLookAndFeel.h"
+#include "look/Palette.h"
 
 #include <cmath>
 
@@ -58,7 +58,7 @@ void AtomicTextMeter::paint (juce::Graphics& g)
         g.setFont (appLookAndFeel->readoutFont);
 
     // A NaN is not at or above 0 dB.
-    g.setColour (value >= 0.0f ? MeterColours::readoutTextHot : MeterColours::readoutTextNormal);
+    g.setColour (value >= 0.0f ? Palette::Meter::readoutTextHot : Palette::Meter::readoutTextNormal);
     // A number too wide for the box is narrowed rather than cut short: "-100" in a large font
     // must not read as "-1...". Only past the narrowest scale does it end with an ellipsis.
     shownText = textFor (value);

@@ -1,7 +1,7 @@
 #include "displays/BalanceStrips.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -36,7 +36,7 @@ void BalanceStrip::paint (juce::Graphics& g, float width, float value, float sca
     const auto x0 = s.getStart();
     const auto centre = x0 + s.getLength() / 2.0f;
 
-    g.setColour (DisplayColours::darkGrey);
+    g.setColour (Palette::darkGrey);
     g.drawLine (x0, lineY, s.getEnd(), lineY, 1.0f);
     g.drawLine (centre, lineY - tickHalfLength, centre, lineY + tickHalfLength, 1.0f);
 
@@ -47,7 +47,7 @@ void BalanceStrip::paint (juce::Graphics& g, float width, float value, float sca
     if (value == 0.0f || ! std::isfinite (value))
         return;
 
-    g.setColour (DisplayColours::accentPurple);
+    g.setColour (Palette::accentPurple);
     g.fillEllipse (markerX (value, width, scaleFraction) - markerDiameter / 2.0f, lineY - markerDiameter / 2.0f, markerDiameter, markerDiameter);
 }
 

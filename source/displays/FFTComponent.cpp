@@ -1,16 +1,12 @@
 #include "displays/FFTComponent.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 #include <cmath>
 
 namespace
 {
-// Times in seconds chosen by the items (1, 2, ...) of the averaging, attack and release settings.
-constexpr std::array<float, 8> averagingTimes { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
-constexpr std::array<float, 8> attackTimes { 0.001f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.075f, 0.1f };
-constexpr std::array<float, 11> releaseTimes { 0.01f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f };
 
 // Defaults of the attack and release parameters (item 2), used until the parameters are attached.
 constexpr float defaultAttackTime = 0.01f;
@@ -22,16 +18,11 @@ constexpr float gridStepDb = 20.0f;
 // Width of the curves' lines, in pixels.
 constexpr float curveThickness = 0.35f;
 
-const juce::String averagingID { "fft_averaging" };
-const juce::String attackID { "fft_attack" };
-const juce::String releaseID { "fft_release" };
-
 /** The time of an item of a list (item 1 is the first entry), or a negative value outside it. */
-template<size_t n>
-float timeForItem (const std::array<float, n>& times, float value) noexcept
+float timeForItem (std::span<const float> times, float value) noexcept
 {
     // The item is the value truncated to an integer; NaN and values outside the list select nothing.
-    if (! (value >= 1.0f && value < (float) (n + 1)))
+    if (! (value >= 1.0f && value < (float) (times.size() + 1)))
         return -1.0f;
 
     return times[(size_t) value - 1];
@@ -39,9 +30,10 @@ float timeForItem (const std::array<float, n>& times, float value) noexcept
 } // namespace
 
 //==============================================================================
-FFTComponent::FFTComponent()
+FFTComponent::FFTComponent (ParameterBinding parameters)
     : attackCoefficient (coefficientForTime (defaultAttackTime)),
-      releaseCoefficient (coefficientForTime (defaultReleaseTime))
+      releaseCoefficient (coefficientForTime (defaultReleaseTime)),
+      binding (parameters)
 {
     curvePoints.reserve (static_cast<size_t> (maxPointCount) + 1);
 
@@ -85,7 +77,7 @@ FFTComponent::FFTComponent()
         button->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
         button->setColour (juce::ComboBox::outlineColourId, juce::Colours::white);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, juce::Colour::fromString ("FFC315FF"));
+        button->setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
         button->setClickingTogglesState (true);
         button->addListener (this);
     }
@@ -133,8 +125,8 @@ FFTComponent::~FFTComponent()
     stopTimer();
 
     if (attachedTree != nullptr)
-        for (const auto* id : { &averagingID, &attackID, &releaseID })
-            attachedTree->removeParameterListener (*id, this);
+        for (const auto* id : { binding.averagingId, binding.attackId, binding.releaseId })
+            attachedTree->removeParameterListener (id, this);
 
     stereoAttachment.reset();
     leftAttachment.reset();
@@ -154,56 +146,56 @@ void FFTComponent::attachParameters (juce::AudioProcessorValueTreeState& tree)
 {
     using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
 
-    stereoAttachment = std::make_unique<ButtonAttachment> (tree, "stereoButton", stereoViewButton);
-    leftAttachment = std::make_unique<ButtonAttachment> (tree, "leftButton", leftViewButton);
-    rightAttachment = std::make_unique<ButtonAttachment> (tree, "rightButton", rightViewButton);
-    midAttachment = std::make_unique<ButtonAttachment> (tree, "midButton", midViewButton);
-    sidesAttachment = std::make_unique<ButtonAttachment> (tree, "sidesButton", sidesViewButton);
+    if (binding.rangeId == nullptr)
+        return;
+
+    const std::array<juce::TextButton*, numViews> buttons { &stereoViewButton, &leftViewButton, &rightViewButton, &midViewButton, &sidesViewButton };
+    std::array<std::unique_ptr<ButtonAttachment>*, numViews> attachments { &stereoAttachment, &leftAttachment, &rightAttachment, &midAttachment, &sidesAttachment };
+
+    for (size_t v = 0; v < buttons.size(); ++v)
+        *attachments[v] = std::make_unique<ButtonAttachment> (tree, binding.viewIds[v], *buttons[v]);
 
     // Selects the item of the parameter's value; the box's change handler then sets minDb.
-    rangeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, "yAxisRange", rangeBox);
+    rangeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, binding.rangeId, rangeBox);
 
-    const std::array<std::pair<juce::TextButton*, const char*>, numViews> buttons { { { &stereoViewButton, "stereoButton" },
-                                                                                      { &leftViewButton, "leftButton" },
-                                                                                      { &rightViewButton, "rightButton" },
-                                                                                      { &midViewButton, "midButton" },
-                                                                                      { &sidesViewButton, "sidesButton" } } };
-
-    for (auto& [button, id] : buttons)
-        if (auto* parameter = tree.getParameter (id))
-            button->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
+    for (size_t v = 0; v < buttons.size(); ++v)
+        if (auto* parameter = tree.getParameter (binding.viewIds[v]))
+            buttons[v]->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
 
     if (attachedTree != nullptr)
-        for (const auto* id : { &averagingID, &attackID, &releaseID })
-            attachedTree->removeParameterListener (*id, this);
+        for (const auto* id : { binding.averagingId, binding.attackId, binding.releaseId })
+            attachedTree->removeParameterListener (id, this);
 
     attachedTree = &tree;
 
-    for (const auto* id : { &averagingID, &attackID, &releaseID })
+    for (const auto* id : { binding.averagingId, binding.attackId, binding.releaseId })
     {
-        if (tree.getParameter (*id) == nullptr)
+        if (tree.getParameter (id) == nullptr)
             continue;
 
-        parameterChanged (*id, tree.getRawParameterValue (*id)->load());
-        tree.addParameterListener (*id, this);
+        parameterChanged (id, tree.getRawParameterValue (id)->load());
+        tree.addParameterListener (id, this);
     }
 }
 
 void FFTComponent::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (parameterID == averagingID)
+    if (binding.rangeId == nullptr)
+        return;
+
+    if (parameterID == binding.averagingId)
     {
-        if (const auto t = timeForItem (averagingTimes, newValue); t > 0.0f)
+        if (const auto t = timeForItem (binding.averagingSeconds, newValue); t > 0.0f)
             setAveragingTime (t);
     }
-    else if (parameterID == attackID)
+    else if (parameterID == binding.attackId)
     {
-        if (const auto t = timeForItem (attackTimes, newValue); t > 0.0f)
+        if (const auto t = timeForItem (binding.attackSeconds, newValue); t > 0.0f)
             setAttackTime (t);
     }
-    else if (parameterID == releaseID)
+    else if (parameterID == binding.releaseId)
     {
-        if (const auto t = timeForItem (releaseTimes, newValue); t > 0.0f)
+        if (const auto t = timeForItem (binding.releaseSeconds, newValue); t > 0.0f)
             setReleaseTime (t);
     }
 }
@@ -304,11 +296,11 @@ juce::Colour FFTComponent::viewColour (int view) noexcept
 {
     switch (view)
     {
-        case stereoView: return DisplayColours::accentPurple;
-        case leftView: return juce::Colour (0xFF9932CC);
-        case rightView: return juce::Colour (0xFFDA70D6);
-        case midView: return DisplayColours::accentYellow;
-        case sidesView: return juce::Colour (0xFFF702F6);
+        case stereoView: return Palette::accentPurple;
+        case leftView: return Palette::spectrumLeft;
+        case rightView: return Palette::spectrumRight;
+        case midView: return Palette::accentViolet;
+        case sidesView: return Palette::spectrumSides;
         default: return juce::Colours::transparentBlack;
     }
 }
@@ -322,11 +314,11 @@ void FFTComponent::paintGrid (juce::Graphics& g, int w, int h) const
 {
     const auto pw = plotWidthFor (w);
     const auto ph = plotHeightFor (h);
-    const auto gridColour = DisplayColours::darkGrey;
+    const auto gridColour = Palette::darkGrey;
     const auto labelColour = juce::Colours::white.withAlpha (0.8f);
 
     // A faint dark tint: what lies behind shows through.
-    g.fillAll (DisplayColours::spectrumBackground.withAlpha (0.1f));
+    g.fillAll (Palette::spectrumBackground.withAlpha (0.1f));
 
     // Frequency grid; the 20 Hz line is fainter than the others.
     g.setColour (gridColour.withAlpha (0.3f));

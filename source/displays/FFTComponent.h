@@ -1,10 +1,10 @@
 #pragma once
 
 #include "displays/FrameClock.h"
-#include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "displays/StaticLayer.h"
-#include "editor/AppDesMenuLookAndFeel.h"
+#include "look/AppDesMenuLookAndFeel.h"
+#include "look/PillButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <span>
 #include <vector>
 
 /** The spectrum analyser: analysis of the processed signal in five channel views, and its display.
@@ -55,7 +56,24 @@ public:
         sidesView
     };
 
-    FFTComponent();
+    /** The parameters the display follows, which the editor names: the switches of the five
+        view buttons (in view order), the range box's parameter, and the averaging, attack and
+        release parameters, whose values are item numbers (from 1) into the times in seconds
+        given beside them. The times must outlive the display. A display made without them follows
+        no parameters. */
+    struct ParameterBinding
+    {
+        std::array<const char*, numViews> viewIds;
+        const char* rangeId;
+        const char* averagingId;
+        const char* attackId;
+        const char* releaseId;
+        std::span<const float> averagingSeconds;
+        std::span<const float> attackSeconds;
+        std::span<const float> releaseSeconds;
+    };
+
+    explicit FFTComponent (ParameterBinding parameters = {});
     ~FFTComponent() override;
 
     //==============================================================================
@@ -135,8 +153,8 @@ public:
     //==============================================================================
     // Display
 
-    /** Binds the view buttons and the range box to their parameters and listens to
-        "fft_averaging", "fft_attack" and "fft_release". */
+    /** Binds the view buttons and the range box to the parameters the display was made with
+        and listens to its averaging, attack and release parameters. */
     void attachParameters (juce::AudioProcessorValueTreeState& tree);
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
@@ -287,6 +305,7 @@ private:
     juce::ComboBox rangeBox;
     float minDb = floorDb;
     juce::AudioProcessorValueTreeState* attachedTree = nullptr;
+    const ParameterBinding binding;
 
     /** The tint, the grids and their labels. */
     void paintGrid (juce::Graphics& g, int width, int height) const;

@@ -1,7 +1,7 @@
 #include "displays/HMeterValues.h"
 
-#include "displays/MeterColours.h"
-#include "editor/AppDesLookAndFeel.h"
+#include "look/AppDesLookAndFeel.h"
+#include "look/Palette.h"
 
 namespace Gui
 {
@@ -46,7 +46,7 @@ juce::Rectangle<int> HMeterValues::markBox (int markDb, int componentWidth, int 
 
 void HMeterValues::paint (juce::Graphics& g)
 {
-    g.setColour (MeterColours::scaleText);
+    g.setColour (Palette::Meter::scaleText);
 
     const auto font = fontFor (getLookAndFeel());
     g.setFont (font);

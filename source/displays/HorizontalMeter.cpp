@@ -1,7 +1,7 @@
 #include "displays/HorizontalMeter.h"
 #include "displays/FrameClock.h"
 
-#include "displays/MeterColours.h"
+#include "look/Palette.h"
 
 #include <cmath>
 #include <limits>
@@ -151,7 +151,7 @@ void HorizontalMeter::paint (juce::Graphics& g)
 
     if (! barHidden)
     {
-        g.setColour (MeterColours::barBackground);
+        g.setColour (Palette::Meter::barBackground);
         g.fillRoundedRectangle (margin, margin, width, fullHeight, cornerSize);
 
         const auto b = barHeightFor (getHeight(), level);
@@ -167,7 +167,7 @@ void HorizontalMeter::paint (juce::Graphics& g)
         }
     }
 
-    g.setColour (shownPeak >= 0.0f ? MeterColours::peakTextHot : MeterColours::peakTextNormal);
+    g.setColour (shownPeak >= 0.0f ? Palette::Meter::peakTextHot : Palette::Meter::peakTextNormal);
 
     if (showPeakText)
     {
@@ -191,10 +191,10 @@ void HorizontalMeter::rebuildGradients()
 {
     const auto bottom = static_cast<float> (getHeight());
 
-    barGradient = juce::ColourGradient (MeterColours::barBottom, 0.0f, bottom, MeterColours::barTop, 0.0f, 0.0f, false);
-    barGradient.addColour (0.5, MeterColours::barMiddle);
+    barGradient = juce::ColourGradient (Palette::Meter::barBottom, 0.0f, bottom, Palette::Meter::barTop, 0.0f, 0.0f, false);
+    barGradient.addColour (0.5, Palette::Meter::barMiddle);
 
-    overlayGradient = juce::ColourGradient (MeterColours::overlayBottom, 0.0f, bottom, MeterColours::overlayTop, 0.0f, 0.0f, false);
-    overlayGradient.addColour (0.5, MeterColours::overlayMiddle);
+    overlayGradient = juce::ColourGradient (Palette::Meter::overlayBottom, 0.0f, bottom, Palette::Meter::overlayTop, 0.0f, 0.0f, false);
+    overlayGradient.addColour (0.5, Palette::Meter::overlayMiddle);
 }
 } // namespace Gui

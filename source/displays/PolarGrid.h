@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -34,11 +34,11 @@ inline void draw (juce::Graphics& g, const Geometry& geo)
 {
     constexpr auto halfPi = juce::MathConstants<float>::halfPi;
     const auto R = geo.radius;
-    const auto gridGrey = DisplayColours::darkGrey.withAlpha (gridAlpha);
+    const auto gridGrey = Palette::darkGrey.withAlpha (gridAlpha);
 
     for (auto t : ringFractions)
     {
-        g.setColour (t < 1.0f ? gridGrey : DisplayColours::darkGrey);
+        g.setColour (t < 1.0f ? gridGrey : Palette::darkGrey);
         juce::Path arc;
         arc.addCentredArc (geo.cx, geo.cy, t * R, t * R, 0.0f, -halfPi, halfPi, true);
         g.strokePath (arc, juce::PathStrokeType (ringThickness));

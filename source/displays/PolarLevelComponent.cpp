@@ -1,8 +1,8 @@
 #include "displays/PolarLevelComponent.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
 #include "displays/PolarGrid.h"
+#include "look/Palette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -52,7 +52,7 @@ constexpr float fineFanAlphaRange = 0.6f;
 
 juce::Colour sectorColour (bool centre) noexcept
 {
-    return centre ? DisplayColours::accentPurple : DisplayColours::accentYellow;
+    return centre ? Palette::accentPurple : Palette::accentViolet;
 }
 
 } // namespace
@@ -346,9 +346,9 @@ void PolarLevelComponent::paint (juce::Graphics& g)
             (*peaks)[k] *= peakDecay;
     }
 
-    const juce::Colour outlineColours[3] = { DisplayColours::accentPurple.withAlpha (outlineAlpha),
-                                             DisplayColours::accentYellow.withAlpha (outlineAlpha),
-                                             DisplayColours::accentYellow.withAlpha (outlineAlpha) };
+    const juce::Colour outlineColours[3] = { Palette::accentPurple.withAlpha (outlineAlpha),
+                                             Palette::accentViolet.withAlpha (outlineAlpha),
+                                             Palette::accentViolet.withAlpha (outlineAlpha) };
 
     for (size_t p = 0; p < 3; ++p)
     {

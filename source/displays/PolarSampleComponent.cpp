@@ -1,8 +1,8 @@
 #include "displays/PolarSampleComponent.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
 #include "displays/PolarGrid.h"
+#include "look/Palette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -58,7 +58,7 @@ int ageSince (juce::uint64 now, juce::uint64 writtenAt) noexcept
 
 juce::Colour pointColour (bool folded) noexcept
 {
-    return folded ? DisplayColours::accentYellow : DisplayColours::accentPurple;
+    return folded ? Palette::accentViolet : Palette::accentPurple;
 }
 } // namespace
 
@@ -75,10 +75,10 @@ PolarSampleComponent::PolarSampleComponent()
 
     addAndMakeVisible (partyButton);
     partyButton.setButtonText ("Party");
-    partyButton.setColour (juce::TextButton::buttonColourId, juce::Colour (0x00000000));
-    partyButton.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0x00000000));
+    partyButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    partyButton.setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
     partyButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-    partyButton.setColour (juce::TextButton::textColourOnId, DisplayColours::accentYellow);
+    partyButton.setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
     partyButton.setClickingTogglesState (true);
     partyButton.addListener (this);
     partyButton.setToggleState (false, juce::dontSendNotification);
@@ -183,10 +183,10 @@ void PolarSampleComponent::setActive (bool on)
     repaint();
 }
 
-void PolarSampleComponent::attachParameters (juce::AudioProcessorValueTreeState& state)
+void PolarSampleComponent::attachParameters (juce::AudioProcessorValueTreeState& state, const juce::String& partyModeId)
 {
     partyAttachment.reset();
-    partyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, "party_mode", partyButton);
+    partyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, partyModeId, partyButton);
 }
 
 void PolarSampleComponent::buttonClicked (juce::Button* button)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "displays/FrameClock.h"
-#include "displays/PillButtonLookAndFeel.h"
 #include "displays/PixelCanvas.h"
 #include "displays/PolarGrid.h"
 #include "displays/ScopeSignal.h"
 #include "displays/StaticLayer.h"
+#include "look/PillButtonLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -84,9 +84,9 @@ public:
 
     bool isActive() const noexcept { return active.load(); }
 
-    /** Binds the Party button to the parameter "party_mode" of the given tree, replacing any
-        earlier binding. */
-    void attachParameters (juce::AudioProcessorValueTreeState&);
+    /** Binds the Party button to the party-mode parameter of the given tree, whose ID the editor
+        hands over, replacing any earlier binding. */
+    void attachParameters (juce::AudioProcessorValueTreeState&, const juce::String& partyModeId);
 
     void paint (juce::Graphics&) override;
 

@@ -1,6 +1,6 @@
 #include "displays/PolarityLines.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -41,7 +41,7 @@ void PolarityLine::paint (juce::Graphics& g)
     const auto top = topY (h);
     const auto bottom = bottomY (h);
 
-    g.setColour (DisplayColours::darkGrey);
+    g.setColour (Palette::darkGrey);
     g.drawLine (lineX, top, lineX, bottom, 1.0f);
     g.setFont (juce::Font (fontHeight));
 
@@ -56,6 +56,6 @@ void PolarityLine::paint (juce::Graphics& g)
     if (value == 0.0f || ! std::isfinite (value))
         return;
 
-    g.setColour (DisplayColours::accentPurple);
+    g.setColour (Palette::accentPurple);
     g.fillEllipse (lineX - markerDiameter / 2.0f, markerY (value, h) - markerDiameter / 2.0f, markerDiameter, markerDiameter);
 }

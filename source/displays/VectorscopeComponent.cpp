@@ -1,7 +1,7 @@
 #include "displays/VectorscopeComponent.h"
 #include "displays/FrameClock.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -169,7 +169,7 @@ void VectorscopeComponent::paintDiamondAndAxes (juce::Graphics& g) const
     const auto cy = static_cast<float> (h) / 2.0f;
 
     // The diamond: half-diagonal cx in both directions.
-    g.setColour (DisplayColours::darkGrey);
+    g.setColour (Palette::darkGrey);
     juce::Path diamond;
     diamond.startNewSubPath (cx, cy - cx);
     diamond.lineTo (2.0f * cx, cy);
@@ -179,7 +179,7 @@ void VectorscopeComponent::paintDiamondAndAxes (juce::Graphics& g) const
     g.strokePath (diamond, juce::PathStrokeType (1.0f));
 
     // The axes, at the integer halves.
-    g.setColour (DisplayColours::darkGrey.withAlpha (axisAlpha));
+    g.setColour (Palette::darkGrey.withAlpha (axisAlpha));
     g.drawLine (static_cast<float> (w / 2), 0.0f, static_cast<float> (w / 2), static_cast<float> (h), 1.0f);
     g.drawLine (0.0f, static_cast<float> (h / 2), static_cast<float> (w), static_cast<float> (h / 2), 1.0f);
 }
@@ -214,7 +214,7 @@ void VectorscopeComponent::paint (juce::Graphics& g)
         const auto dot = dotCorner (point.x, point.y, rotationCos, rotationSin, cx, cy);
 
         if (dot.isFinite())
-            canvas.fillEllipse (dot.x, dot.y, dotSize, DisplayColours::accentPurple);
+            canvas.fillEllipse (dot.x, dot.y, dotSize, Palette::accentPurple);
     }
 
     canvas.drawTo (g);

@@ -1,11 +1,9 @@
 #include "editor/CheckBox.h"
 
+#include "look/Palette.h"
+
 namespace
 {
-const juce::Colour toggleTextColour { 0xFF000000 };
-const juce::Colour tickColour { 0xFFFFFFFF };
-const juce::Colour tickDisabledColour { 0xFF808080 };
-
 /** A toggle counts as on from this parameter value up. */
 constexpr float onThreshold = 0.5f;
 
@@ -40,9 +38,9 @@ CheckBox::CheckBox (juce::Component& parent,
     if (const auto* value = parameters.getRawParameterValue (parameterID))
         button.setToggleState (value->load() >= onThreshold, juce::dontSendNotification);
 
-    button.setColour (juce::ToggleButton::textColourId, toggleTextColour);
-    button.setColour (juce::ToggleButton::tickColourId, tickColour);
-    button.setColour (juce::ToggleButton::tickDisabledColourId, tickDisabledColour);
+    button.setColour (juce::ToggleButton::textColourId, Palette::checkBoxText);
+    button.setColour (juce::ToggleButton::tickColourId, Palette::checkBoxTick);
+    button.setColour (juce::ToggleButton::tickDisabledColourId, Palette::checkBoxTickDisabled);
 
     if (labelPosition == "none")
     {

@@ -1,87 +1,20 @@
 #include "editor/PluginEditor.h"
 
 #include "BinaryData.h"
-#include "displays/DisplayColours.h"
-#include "displays/LevelSources.h"
+#include "editor/DisplayParameters.h"
+#include "editor/LevelSources.h"
+#include "editor/WindowSize.h"
+#include "look/Palette.h"
+#include "processor/ParameterTable.h"
 
 #include <cmath>
 
 namespace
 {
-/** The accent yellow of pressed tabs and buttons. */
-const juce::Colour accentYellow = juce::Colour::fromString ("FFC315FF");
-
 std::function<float()> meterSource (const SorvanePluginAudioProcessor& processor, size_t meterIndex)
 {
     return Gui::makeLevelSource (processor, Gui::editorMeterReadings[meterIndex]);
 }
-
-/** Base font heights by element; the proportional layout scales them with the window.
-    0 title; 1-7 bottom knob captions; 8, 9 approach and FC-enable captions; 10-13 unused;
-    14 presets heading; 15 vectorscopes heading; 16, 17 peak and RMS detection labels; 18 FFT
-    heading; 19-21 FFT size, window and average labels; 22 auto-gain heading; 23, 24 block size
-    and overlap labels; 25, 26 unused; 27 about text; 28 about heading; 29-31 about bullets;
-    32, 33 spare about lines; 34 products intro; 35, 36 product lines; 37 view headers;
-    38 unused; 39-42 regulate, bypass, input and output captions; 43-45 peak smooth, RMS smooth
-    and gain release labels; 46-50 unused; 51, 52 attack and release labels; 53 button and
-    read-out font; 54 scale font. */
-constexpr std::array<float, 55> baseFontSizes {
-    28.0f, // 0
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f, // 1-9
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f, // 10-13
-    14.0f,
-    14.0f,
-    12.0f,
-    12.0f,
-    14.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    14.0f, // 14-22
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f, // 23-26
-    14.0f,
-    16.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    16.0f,
-    14.0f,
-    18.0f,
-    14.0f, // 27-35
-    16.0f,
-    14.0f,
-    16.0f, // 36-38
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f,
-    14.0f, // 39-45
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    12.0f,
-    10.0f // 46-54
-};
 } // namespace
 
 //==================================================================================================
@@ -89,7 +22,6 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
                                                                       juce::AudioProcessorValueTreeState& tree)
     : juce::AudioProcessorEditor (owner),
       audioProcessor (owner),
-      fontSizes (baseFontSizes),
       inputPeakMeterL (meterSource (owner, 0), false, false, false),
       inputPeakMeterR (meterSource (owner, 1), false, false, false),
       outputPeakMeterL (meterSource (owner, 2), false, false, false),
@@ -106,6 +38,7 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
       inputPeakHoldR (meterSource (owner, 13), false, true, true),
       outputPeakHoldL (meterSource (owner, 14), false, true, true),
       outputPeakHoldR (meterSource (owner, 15), false, true, true),
+      spectrumDisplay (DisplayParameters::spectrum),
       iosLink ("iOS", juce::URL ("https://example.com/pocket/beta")),
       androidLink ("Android", juce::URL ("https://example.com/pocket/android")),
       productLink ("Gauge", juce::URL ("https://example.com/gauge")),
@@ -173,13 +106,13 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
     audioProcessor.setPolarLevel (&polarLevelFrame.getScope());
     audioProcessor.setSpectrumAnalyser (&spectrumDisplay);
 
-    polarSampleFrame.getScope().attachParameters (tree);
+    polarSampleFrame.getScope().attachParameters (tree, DisplayParameters::partyMode);
     spectrumDisplay.attachParameters (tree);
 
     setUpViewHeaders();
     setUpTitle();
-    applyCompactMeterBounds();
     createParameterWidgets();
+    applyCompactBounds();
     addTabsAndPanelWidgets();
 
     lissajousTab.setButtonText ("Lissajous");
@@ -191,7 +124,7 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
     peakButton.setButtonText ("PEAK");
     rmsButton.setButtonText ("RMS");
 
-    static constexpr std::array<const char*, 6> tabParameterIds { "lissajousButton", "polarSampleButton", "polarLevelButton", "spectrumButton", "settingsButton", "infoButton" };
+    static constexpr std::array<const char*, 6> tabParameterIds { ParameterIds::lissajousButton, ParameterIds::polarSampleButton, ParameterIds::polarLevelButton, ParameterIds::spectrumButton, ParameterIds::settingsButton, ParameterIds::infoButton };
     const auto tabButtons = tabs();
 
     for (size_t i = 0; i < tabButtons.size(); ++i)
@@ -215,7 +148,7 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
     {
         button->setLookAndFeel (&appLookAndFeel);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, accentYellow);
+        button->setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
         button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         button->setColour (juce::TextButton::buttonOnColourId, juce::Colours::transparentBlack);
     }
@@ -248,46 +181,25 @@ SorvanePluginAudioProcessorEditor::~SorvanePluginAudioProcessorEditor()
 //==================================================================================================
 juce::Point<int> SorvanePluginAudioProcessorEditor::restoredWindowSize (juce::AudioProcessorValueTreeState& tree)
 {
-    auto width = minWidth;
-    auto height = minHeight;
+    // A missing parameter counts as 0, the smallest size.
+    const auto valueOf = [&tree] (const char* parameterID)
+    {
+        const auto* parameter = tree.getParameter (parameterID);
+        return parameter != nullptr ? parameter->getValue() : 0.0f;
+    };
 
-    // Single precision, truncated toward zero, as the proportional layout writes them.
-    if (auto* parameter = tree.getParameter ("windowWidth"))
-        width = static_cast<int> (parameter->getValue() * storedWidthSpan + static_cast<float> (minWidth));
-
-    if (auto* parameter = tree.getParameter ("windowHeight"))
-        height = static_cast<int> (parameter->getValue() * storedHeightSpan + static_cast<float> (minHeight));
-
-    return { width, height };
+    return WindowSize::fromParameterValues ({ valueOf (ParameterIds::windowWidth), valueOf (ParameterIds::windowHeight) });
 }
 
 int SorvanePluginAudioProcessorEditor::restoredView (juce::AudioProcessorValueTreeState& tree)
 {
-    static constexpr std::array<const char*, 4> viewIds { "lissajousButton", "polarSampleButton", "polarLevelButton", "spectrumButton" };
+    static constexpr std::array<const char*, 4> viewIds { ParameterIds::lissajousButton, ParameterIds::polarSampleButton, ParameterIds::polarLevelButton, ParameterIds::spectrumButton };
 
     for (size_t i = 0; i < viewIds.size(); ++i)
         if (auto* parameter = tree.getParameter (viewIds[i]); parameter != nullptr && parameter->getValue() > 0.5f)
             return static_cast<int> (i);
 
     return -1;
-}
-
-juce::Image SorvanePluginAudioProcessorEditor::brightenedCopy (const juce::Image& source, float factor)
-{
-    if (! source.isValid())
-        return {};
-
-    auto copy = source.createCopy();
-
-    // One bitmap access for the whole image; the colours are read unpremultiplied and written
-    // back premultiplied, as getPixelAt and setPixelAt do pixel by pixel.
-    juce::Image::BitmapData pixels (copy, juce::Image::BitmapData::readWrite);
-
-    for (int y = 0; y < pixels.height; ++y)
-        for (int x = 0; x < pixels.width; ++x)
-            pixels.setPixelColour (x, y, pixels.getPixelColour (x, y).withMultipliedBrightness (factor));
-
-    return copy;
 }
 
 std::array<juce::TextButton*, 6> SorvanePluginAudioProcessorEditor::tabs() noexcept
@@ -319,63 +231,37 @@ void SorvanePluginAudioProcessorEditor::setUpTitle()
     titleLabel.setText ("SORVANE", juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-    titleLabel.setBounds (265, 35, 230, 40);
-}
-
-void SorvanePluginAudioProcessorEditor::applyCompactMeterBounds()
-{
-    inputScale.setBounds (47, 180, 30, 223);
-
-    for (auto* meter : { &inputPeakMeterL, &inputRmsMeterL, &inputPeakHoldL })
-        meter->setBounds (30, 180, 30, 223);
-
-    for (auto* meter : { &inputPeakMeterR, &inputRmsMeterR, &inputPeakHoldR })
-        meter->setBounds (75, 180, 30, 223);
-
-    inputRmsReadoutL.setBounds (28, 398, 30, 20);
-    inputRmsReadoutR.setBounds (73, 398, 30, 20);
-
-    outputScale.setBounds (672, 180, 30, 223);
-
-    for (auto* meter : { &outputPeakMeterL, &outputRmsMeterL, &outputPeakHoldL })
-        meter->setBounds (655, 180, 30, 223);
-
-    for (auto* meter : { &outputPeakMeterR, &outputRmsMeterR, &outputPeakHoldR })
-        meter->setBounds (700, 180, 30, 223);
-
-    outputRmsReadoutL.setBounds (653, 400, 30, 20);
-    outputRmsReadoutR.setBounds (698, 400, 30, 20);
 }
 
 void SorvanePluginAudioProcessorEditor::createParameterWidgets()
 {
+    // The widgets are made without bounds: the compact table places them (applyCompactBounds).
     auto& tree = *valueTreeState;
-    const juce::Rectangle<int> noLabel;
+    const juce::Rectangle<int> unplaced;
 
-    const auto knob = [&] (const char* parameterId, const char* labelPosition, juce::Rectangle<int> bounds)
-    { return std::make_unique<SliderKnob> (*this, tree, parameterId, labelPosition, "rotaryknob", "editbelow", noLabel, bounds); };
+    const auto knob = [&] (const char* parameterId, const char* labelPosition)
+    { return std::make_unique<SliderKnob> (*this, tree, parameterId, labelPosition, "rotaryknob", "editbelow", unplaced, unplaced); };
 
-    const auto checkBox = [&] (const char* parameterId, const char* labelPosition, juce::Rectangle<int> bounds)
-    { return std::make_unique<CheckBox> (*this, tree, parameterId, labelPosition, noLabel, bounds); };
+    const auto checkBox = [&] (const char* parameterId, const char* labelPosition)
+    { return std::make_unique<CheckBox> (*this, tree, parameterId, labelPosition, unplaced, unplaced); };
 
     // Captions are text only: they lie over parts of their controls (in the compact layout over
     // the knobs' value boxes and the switches), so clicks must go through them to the controls.
-    const auto caption = [this] (juce::Label& label, const char* text, juce::Rectangle<int> bounds)
+    const auto caption = [this] (juce::Label& label, const char* text)
     {
         label.setText (text, juce::dontSendNotification);
         label.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
-        label.setBounds (bounds);
     };
 
-    regulateBox = checkBox ("Regulate", "none", { 30, 25, 110, 30 });
-    caption (regulateCaption, "Regulate", { 60, 25, 110, 30 });
-    inputKnob = knob ("input", "none", { 30, 56, 80, 80 });
-    caption (inputCaption, "Input", { 50, 100, 80, 110 });
-    outputKnob = knob ("output", "none", { 655, 56, 80, 80 });
-    caption (outputCaption, "Output", { 667, 138, 110, 30 });
-    bypassBox = checkBox ("bypass", "none", { 655, 25, 110, 30 });
-    caption (bypassCaption, "Bypass", { 690, 25, 110, 30 });
+    regulateBox = checkBox (ParameterIds::regulate, "none");
+    caption (regulateCaption, "Regulate");
+    inputKnob = knob (ParameterIds::input, "none");
+    caption (inputCaption, "Input");
+    outputKnob = knob (ParameterIds::output, "none");
+    caption (outputCaption, "Output");
+    bypassBox = checkBox (ParameterIds::bypass, "none");
+    caption (bypassCaption, "Bypass");
 
     // These two switches carry their parameter's name as their own text (it names them for
     // accessibility), and their captions show the same name a few pixels further right. Drawn in
@@ -384,24 +270,24 @@ void SorvanePluginAudioProcessorEditor::createParameterWidgets()
     for (auto* box : { regulateBox.get(), bypassBox.get() })
         box->button.setColour (juce::ToggleButton::textColourId, juce::Colours::transparentBlack);
 
-    feedbackKnob = knob ("feedback_param_db", "below", { 140, 465, 100, 100 });
-    caption (feedbackCaption, "Feedback", { 155, 530, 100, 100 });
-    wetDryKnob = knob ("wetdry", "below", { 330, 465, 100, 100 });
-    caption (wetDryCaption, "Wet/Dry", { 350, 530, 100, 100 });
-    boostKnob = knob ("boost_db", "below", { 520, 465, 100, 100 });
-    caption (boostCaption, "Boost", { 550, 530, 100, 100 });
-    cutoffKnob = knob ("cutoff", "below", { 55, 530, 80, 80 });
-    caption (cutoffCaption, "Cutoff", { 70, 580, 80, 80 });
-    focusKnob = knob ("focus", "below", { 245, 530, 80, 80 });
-    caption (focusCaption, "Focus", { 260, 580, 80, 80 });
-    approachBox = checkBox ("approach", "left", { 55, 475, 110, 30 });
-    caption (approachCaption, "Approach", { 80, 475, 110, 30 });
-    enableFcBox = checkBox ("enable_fc", "right", { 625, 475, 110, 30 });
-    caption (enableFcCaption, "FC Enable", { 650, 475, 110, 30 });
-    widthKnob = knob ("width", "below", { 435, 530, 80, 80 });
-    caption (widthCaption, "Width", { 450, 580, 80, 80 });
-    highShelfKnob = knob ("highshelf", "below", { 625, 530, 80, 80 });
-    caption (highShelfCaption, "High Shelf", { 630, 580, 80, 80 });
+    feedbackKnob = knob (ParameterIds::feedback, "below");
+    caption (feedbackCaption, "Feedback");
+    wetDryKnob = knob (ParameterIds::wetDry, "below");
+    caption (wetDryCaption, "Wet/Dry");
+    boostKnob = knob (ParameterIds::boost, "below");
+    caption (boostCaption, "Boost");
+    cutoffKnob = knob (ParameterIds::cutoff, "below");
+    caption (cutoffCaption, "Cutoff");
+    focusKnob = knob (ParameterIds::focus, "below");
+    caption (focusCaption, "Focus");
+    approachBox = checkBox (ParameterIds::approach, "left");
+    caption (approachCaption, "Approach");
+    enableFcBox = checkBox (ParameterIds::enableFc, "right");
+    caption (enableFcCaption, "FC Enable");
+    widthKnob = knob (ParameterIds::width, "below");
+    caption (widthCaption, "Width");
+    highShelfKnob = knob (ParameterIds::highShelf, "below");
+    caption (highShelfCaption, "High Shelf");
 }
 
 void SorvanePluginAudioProcessorEditor::addTabsAndPanelWidgets()
@@ -505,7 +391,7 @@ void SorvanePluginAudioProcessorEditor::setUpButtons()
     {
         button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, accentYellow);
+        button->setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
         button->setLookAndFeel (&appLookAndFeel);
         button->setVisible (false);
         button->addListener (this);
@@ -527,10 +413,18 @@ void SorvanePluginAudioProcessorEditor::setUpButtons()
     {
         button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button->setColour (juce::TextButton::textColourOnId, accentYellow);
+        button->setColour (juce::TextButton::textColourOnId, Palette::accentViolet);
         button->setVisible (false);
     }
 
     peakButton.setToggleState (true, juce::dontSendNotification);
     rmsButton.setToggleState (false, juce::dontSendNotification);
+}
+
+//==================================================================================================
+// The processor's editor is made here, beside the editor, so that the processor includes nothing
+// of the editor.
+juce::AudioProcessorEditor* SorvanePluginAudioProcessor::createEditor()
+{
+    return new SorvanePluginAudioProcessorEditor (*this, parameterTree);
 }

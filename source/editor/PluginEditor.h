@@ -8,9 +8,11 @@
 #include "displays/HorizontalMeter.h"
 #include "displays/StaticLayer.h"
 #include "displays/StripedImage.h"
-#include "editor/AppDesLookAndFeel.h"
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
+#include "editor/WindowSize.h"
+#include "look/AppDesLookAndFeel.h"
+#include "look/FontTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -78,7 +80,7 @@ public:
     bool isBackdropOpaque() const noexcept override { return backdropKey.scale == 1.0f && backdrop.isOpaque(); }
 
     //==============================================================================================
-    // Layouts (PluginEditorLayout.cpp).
+    // Layouts (PluginEditorCompact.cpp, PluginEditorLayout.cpp).
 
     /** Returns the window to 760 by 650 and places the controls at their fixed compact bounds. */
     void applyCompactLayout();
@@ -190,13 +192,15 @@ public:
     static float attackSecondsForItemId (int itemId) noexcept;
     static float releaseSecondsForItemId (int itemId) noexcept;
 
-    /** The version line of the settings panel. */
-    static constexpr const char* versionText = "Version 0.9.0 (b)900 15APR25.";
+    /** The version line of the settings panel: the project's version, its version code in
+        hexadecimal after "(b)" (both from the build, see source/CMakeLists.txt) and the date of
+        the release. */
+    static constexpr const char* versionText = "Version " SORVANE_VERSION " (b)" SORVANE_VERSION_CODE_HEX " 15APR25.";
 
     //==============================================================================================
-    // Construction helpers (PluginEditor.cpp).
+    // Construction helpers (PluginEditor.cpp, PluginEditorPainting.cpp).
 
-    /** Window size stored in the window-size parameters: 760 + 340 v by 650 + 150 v, truncated;
+    /** The window size kept in the window-size parameters (WindowSize::fromParameterValues);
         760 or 650 where the parameter is missing. */
     static juce::Point<int> restoredWindowSize (juce::AudioProcessorValueTreeState& tree);
 
@@ -214,8 +218,8 @@ public:
     //==============================================================================================
     SorvanePluginAudioProcessor& audioProcessor;
 
-    /** Base font heights of the proportional layout, by element (see the constructor). */
-    std::array<float, 55> fontSizes;
+    /** Base font heights of the proportional layout, by the role of each text. */
+    Fonts::ScaledHeights fontSizes;
 
     Gui::HorizontalMeter inputPeakMeterL, inputPeakMeterR, outputPeakMeterL, outputPeakMeterR;
     Gui::HorizontalMeter inputRmsMeterL, inputRmsMeterR, outputRmsMeterL, outputRmsMeterR;
@@ -295,15 +299,11 @@ public:
     /** Duration of the opening repaints, in seconds. */
     static constexpr float openingSeconds = 2.8f;
 
-    /** Size limits of the window, and the compact size. */
-    static constexpr int minWidth = 760;
-    static constexpr int minHeight = 650;
+    /** Size limits of the window; the smallest is the compact size. */
+    static constexpr int minWidth = WindowSize::smallestWidth;
+    static constexpr int minHeight = WindowSize::smallestHeight;
     static constexpr int maxWidth = 1400;
     static constexpr int maxHeight = 900;
-
-    /** The sizes that the window-size parameters span: 760 + 340 v by 650 + 150 v. */
-    static constexpr float storedWidthSpan = 340.0f;
-    static constexpr float storedHeightSpan = 150.0f;
 
     /** Brightness factors of the background and the wordmark. */
     static constexpr float backgroundBrightness = 1.51f;
@@ -331,9 +331,22 @@ private:
     StripedImage backdrop;
     int backdropVersion = 0;
 
+    /** Children that the compact layout places at fixed bounds. */
+    struct CompactPlace
+    {
+        std::vector<juce::Component*> components; ///< null where a widget does not exist yet
+        juce::Rectangle<int> bounds;
+    };
+
+    /** The compact layout's table: the title, meters, read-outs, scales, parameter controls and
+        captions, and their bounds at 760 by 650 (PluginEditorCompact.cpp). */
+    std::vector<CompactPlace> compactPlaces();
+
+    /** Places every child of the compact table that exists at its bounds. */
+    void applyCompactBounds();
+
     void setUpViewHeaders();
     void setUpTitle();
-    void applyCompactMeterBounds();
     void createParameterWidgets();
     void addTabsAndPanelWidgets();
     void restoreView();

@@ -1,11 +1,13 @@
-// The editor's geometry and drawing: the snap zone, the compact layout for 760 by 650, the
-// proportional layout for every other size, painting, the opening timer and the Ctrl-click toggle.
+// The editor's geometry: the snap zone, the proportional layout of every size but the compact
+// one, and the Ctrl-click toggle.
 
 #include "editor/PluginEditor.h"
+#include "editor/WindowSize.h"
 #include "processor/ParameterTable.h"
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace
 {
@@ -17,44 +19,9 @@ constexpr int largeHeight = 800;
 constexpr int snapWidth = 763;
 constexpr int snapHeight = 652;
 
-/** The wordmark is drawn at 7 % of its size, this far from the top. */
-constexpr float wordmarkScale = 0.07f;
-constexpr int wordmarkTop = 10;
-
-/** Fonts of the compact size: a bold, letter-spaced title, bold panel headings, small column
-    labels, and the info panel's texts with its product lines larger. */
-constexpr float compactTitleHeight = 28.0f;
-constexpr float compactTitleKerning = 0.16f;
-constexpr float compactHeadingHeight = 14.0f;
-constexpr float compactColumnLabelHeight = 11.0f;
-constexpr float compactInfoTextHeight = 12.0f;
-constexpr float compactProductTextHeight = 18.0f;
-
-/** How far an info panel text whose box holds a single line may be narrowed to fit it. */
-constexpr float narrowestSingleLineInfoScale = 0.7f;
-
 /** Font scale limits of the proportional layout. */
 constexpr float minFontScale = 0.8f;
 constexpr float maxFontScale = 1.5f;
-
-/** Indices into fontSizes of the elements whose fonts the proportional layout scales. */
-namespace FontIndex
-{
-    constexpr size_t title = 0;
-    constexpr size_t feedbackCaption = 1, wetDryCaption = 2, boostCaption = 3, cutoffCaption = 4;
-    constexpr size_t focusCaption = 5, widthCaption = 6, highShelfCaption = 7;
-    constexpr size_t approachCaption = 8, enableFcCaption = 9;
-    constexpr size_t presetsLabel = 14, vectorscopesLabel = 15, peakDetectionLabel = 16, rmsDetectionLabel = 17;
-    constexpr size_t fftLabel = 18, fftSizeLabel = 19, windowLabel = 20, averageLabel = 21;
-    constexpr size_t autoGainLabel = 22, blockSizeLabel = 23, overlapLabel = 24;
-    constexpr size_t aboutLabel = 27, aboutHeadingLabel = 28, aboutBullet1Label = 29, aboutBullet2Label = 30, aboutBullet3Label = 31;
-    constexpr size_t aboutSpare1Label = 32, aboutSpare2Label = 33, productsIntroLabel = 34, productLine1Label = 35, productLine2Label = 36;
-    constexpr size_t viewHeaders = 37;
-    constexpr size_t regulateCaption = 39, bypassCaption = 40, inputCaption = 41, outputCaption = 42;
-    constexpr size_t peakSmoothLabel = 43, rmsSmoothLabel = 44, gainReleaseLabel = 45;
-    constexpr size_t attackLabel = 51, releaseLabel = 52;
-    constexpr size_t buttonAndReadout = 53, scale = 54;
-} // namespace FontIndex
 
 /** trunc(x): toward zero, as a float-to-int conversion does. */
 int truncToInt (float x) noexcept { return static_cast<int> (x); }
@@ -63,7 +30,7 @@ int truncToInt (double x) noexcept { return static_cast<int> (x); }
 /** Width of a tab text in the tabs' plain 12-point font, rounded up. */
 int tabTextWidth (const juce::String& text)
 {
-    return static_cast<int> (std::ceil (juce::Font (12.0f).getStringWidthFloat (text)));
+    return static_cast<int> (std::ceil (juce::Font (Fonts::Fixed::tabText).getStringWidthFloat (text)));
 }
 
 void placeKnob (std::unique_ptr<SliderKnob>& knob, juce::Rectangle<int> bounds)
@@ -78,19 +45,11 @@ void placeBox (std::unique_ptr<CheckBox>& box, juce::Rectangle<int> bounds)
         box->button.setBounds (bounds);
 }
 
-/** Sets one window-size parameter to a normalised value, limited to 0..1: sizes beyond the
-    stored span are remembered as its end. */
+/** Sets one window-size parameter to a normalised value, if the tree has it. */
 void writeWindowSize (juce::AudioProcessorValueTreeState& tree, const char* parameterID, float normalised)
 {
     if (auto* parameter = tree.getParameter (parameterID))
-        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
-}
-
-/** A window-size parameter's normalised value, or 0 when the tree has no such parameter. */
-float storedWindowSize (juce::AudioProcessorValueTreeState& tree, const char* parameterID)
-{
-    const auto* parameter = tree.getParameter (parameterID);
-    return parameter != nullptr ? parameter->getValue() : 0.0f;
+        parameter->setValueNotifyingHost (normalised);
 }
 } // namespace
 
@@ -118,94 +77,6 @@ void SorvanePluginAudioProcessorEditor::resized()
 }
 
 //==================================================================================================
-void SorvanePluginAudioProcessorEditor::applyCompactLayout()
-{
-    // Return to the stored size first, then to the minimum: the last size change lays the
-    // editor out at 760 by 650, proportionally first, which also stores that size.
-    const auto storedWidth = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowWidth) * storedWidthSpan + static_cast<float> (minWidth));
-    const auto storedHeight = truncToInt (storedWindowSize (*valueTreeState, ParameterIds::windowHeight) * storedHeightSpan + static_cast<float> (minHeight));
-
-    setSize (storedWidth, storedHeight);
-
-    if (storedWidth != minWidth || storedHeight != minHeight)
-        setSize (minWidth, minHeight);
-
-    applyCompactBoundsAndFonts();
-    repaint();
-}
-
-void SorvanePluginAudioProcessorEditor::applyCompactBoundsAndFonts()
-{
-    titleLabel.setBounds (265, 35, 230, 40);
-
-    // Meters, scales and read-outs.
-    applyCompactMeterBounds();
-
-    // Parameter widgets and their captions.
-    placeBox (regulateBox, { 30, 25, 110, 30 });
-    regulateCaption.setBounds (60, 25, 110, 30);
-    placeKnob (inputKnob, { 30, 56, 80, 80 });
-    inputCaption.setBounds (50, 100, 80, 110);
-    placeKnob (outputKnob, { 655, 56, 80, 80 });
-    outputCaption.setBounds (667, 138, 110, 30);
-    placeBox (bypassBox, { 655, 25, 110, 30 });
-    bypassCaption.setBounds (690, 25, 110, 30);
-    placeKnob (feedbackKnob, { 140, 465, 100, 100 });
-    feedbackCaption.setBounds (155, 530, 100, 100);
-    placeKnob (wetDryKnob, { 330, 465, 100, 100 });
-    wetDryCaption.setBounds (350, 530, 100, 100);
-    placeKnob (boostKnob, { 520, 465, 100, 100 });
-    boostCaption.setBounds (550, 530, 100, 100);
-    placeKnob (cutoffKnob, { 55, 530, 80, 80 });
-    cutoffCaption.setBounds (70, 580, 80, 80);
-    placeKnob (focusKnob, { 245, 530, 80, 80 });
-    focusCaption.setBounds (260, 580, 80, 80);
-    placeBox (approachBox, { 55, 475, 110, 30 });
-    approachCaption.setBounds (80, 475, 110, 30);
-    placeBox (enableFcBox, { 625, 475, 110, 30 });
-    enableFcCaption.setBounds (650, 475, 110, 30);
-    placeKnob (widthKnob, { 435, 530, 80, 80 });
-    widthCaption.setBounds (450, 580, 80, 80);
-    placeKnob (highShelfKnob, { 625, 530, 80, 80 });
-    highShelfCaption.setBounds (630, 580, 80, 80);
-
-    applyCompactFonts();
-}
-
-void SorvanePluginAudioProcessorEditor::applyCompactFonts()
-{
-    titleLabel.setFont (juce::Font (compactTitleHeight, juce::Font::bold).withExtraKerningFactor (compactTitleKerning));
-
-    for (auto* heading : { &presetsLabel, &vectorscopesLabel, &fftLabel, &autoGainLabel })
-        heading->setFont (juce::Font (compactHeadingHeight, juce::Font::bold));
-
-    for (auto* label : { &peakDetectionLabel, &rmsDetectionLabel, &fftSizeLabel, &windowLabel, &averageLabel, &attackLabel, &releaseLabel, &blockSizeLabel, &overlapLabel, &peakSmoothLabel, &rmsSmoothLabel, &gainReleaseLabel })
-        label->setFont (juce::Font (compactColumnLabelHeight));
-
-    for (auto* label : { &aboutLabel, &aboutHeadingLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare1Label, &aboutSpare2Label })
-        label->setFont (juce::Font (compactInfoTextHeight));
-
-    for (auto* label : { &productsIntroLabel, &productLine1Label, &productLine2Label })
-        label->setFont (juce::Font (compactProductTextHeight));
-
-    fitInfoTexts();
-}
-
-void SorvanePluginAudioProcessorEditor::fitInfoTexts()
-{
-    // A label draws as many lines as its box holds at its font's height. Where that is more than
-    // one, a long text wraps at full width; where it is one, the text is narrowed to fit instead
-    // of being cut short (at 1400 by 900 the second product line is a single line of 22 points
-    // in a box 460 wide).
-    for (auto* label : { &aboutLabel, &aboutHeadingLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare1Label, &aboutSpare2Label, &productsIntroLabel, &productLine1Label, &productLine2Label })
-    {
-        const auto textHeight = label->getBorderSize().subtractedFrom (label->getLocalBounds()).getHeight();
-        const auto lines = static_cast<int> (static_cast<float> (textHeight) / label->getFont().getHeight());
-        label->setMinimumHorizontalScale (lines > 1 ? 1.0f : narrowestSingleLineInfoScale);
-    }
-}
-
-//==================================================================================================
 void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
 {
     const auto W = getWidth();
@@ -216,8 +87,8 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
     // Growth beyond the minimum: wn and hn run from 0 at 760 by 650 to 1 at 1100 by 800, ws and hs
     // are the plain scale factors. g mixes the two growths into one, 0 at the minimum and 1 at
     // 1100 by 800; kn = trunc(n g) are the growths of the individual offsets.
-    const auto wn = std::max (0.0f, (wf - static_cast<float> (minWidth)) / storedWidthSpan);
-    const auto hn = std::max (0.0f, (hf - static_cast<float> (minHeight)) / storedHeightSpan);
+    const auto wn = std::max (0.0f, (wf - static_cast<float> (minWidth)) / WindowSize::widthSpan);
+    const auto hn = std::max (0.0f, (hf - static_cast<float> (minHeight)) / WindowSize::heightSpan);
     const auto ws = wf / static_cast<float> (minWidth);
     const auto hs = hf / static_cast<float> (minHeight);
     const auto g = 0.4609929f * hn + 0.53900707f * wn;
@@ -230,8 +101,9 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
     const auto cx = (W - minWidth) / 2;
 
     // 1. Remember the size. Sizes beyond 1100 by 800 are stored as 1100 by 800.
-    writeWindowSize (*valueTreeState, ParameterIds::windowWidth, (wf - static_cast<float> (minWidth)) / storedWidthSpan);
-    writeWindowSize (*valueTreeState, ParameterIds::windowHeight, (hf - static_cast<float> (minHeight)) / storedHeightSpan);
+    const auto stored = WindowSize::toParameterValues ({ W, H });
+    writeWindowSize (*valueTreeState, ParameterIds::windowWidth, stored.x);
+    writeWindowSize (*valueTreeState, ParameterIds::windowHeight, stored.y);
 
     // 2. Title.
     titleLabel.setBounds (20, 35, W - 40, 40);
@@ -405,62 +277,30 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
     // 11. Fonts: plain fonts of their base heights times M.
     {
         const auto M = juce::jlimit (minFontScale, maxFontScale, std::min (hf / static_cast<float> (minHeight), wf / static_cast<float> (minWidth)));
-        const auto fontFor = [this, M] (size_t index)
-        { return juce::Font (M * fontSizes[index]); };
+        const auto scaled = [M] (float baseHeight)
+        { return juce::Font (M * baseHeight); };
 
-        titleLabel.setFont (fontFor (FontIndex::title));
-
-        const std::pair<juce::Label*, size_t> scaled[] = {
-            { &feedbackCaption, FontIndex::feedbackCaption },
-            { &wetDryCaption, FontIndex::wetDryCaption },
-            { &boostCaption, FontIndex::boostCaption },
-            { &cutoffCaption, FontIndex::cutoffCaption },
-            { &focusCaption, FontIndex::focusCaption },
-            { &widthCaption, FontIndex::widthCaption },
-            { &highShelfCaption, FontIndex::highShelfCaption },
-            { &approachCaption, FontIndex::approachCaption },
-            { &enableFcCaption, FontIndex::enableFcCaption },
-            { &regulateCaption, FontIndex::regulateCaption },
-            { &bypassCaption, FontIndex::bypassCaption },
-            { &inputCaption, FontIndex::inputCaption },
-            { &outputCaption, FontIndex::outputCaption },
-            { &presetsLabel, FontIndex::presetsLabel },
-            { &vectorscopesLabel, FontIndex::vectorscopesLabel },
-            { &fftLabel, FontIndex::fftLabel },
-            { &autoGainLabel, FontIndex::autoGainLabel },
-            { &peakSmoothLabel, FontIndex::peakSmoothLabel },
-            { &rmsSmoothLabel, FontIndex::rmsSmoothLabel },
-            { &gainReleaseLabel, FontIndex::gainReleaseLabel },
-            { &peakDetectionLabel, FontIndex::peakDetectionLabel },
-            { &rmsDetectionLabel, FontIndex::rmsDetectionLabel },
-            { &fftSizeLabel, FontIndex::fftSizeLabel },
-            { &windowLabel, FontIndex::windowLabel },
-            { &averageLabel, FontIndex::averageLabel },
-            { &attackLabel, FontIndex::attackLabel },
-            { &releaseLabel, FontIndex::releaseLabel },
-            { &blockSizeLabel, FontIndex::blockSizeLabel },
-            { &overlapLabel, FontIndex::overlapLabel },
-            { &aboutLabel, FontIndex::aboutLabel },
-            { &aboutHeadingLabel, FontIndex::aboutHeadingLabel },
-            { &aboutBullet1Label, FontIndex::aboutBullet1Label },
-            { &aboutBullet2Label, FontIndex::aboutBullet2Label },
-            { &aboutBullet3Label, FontIndex::aboutBullet3Label },
-            { &aboutSpare1Label, FontIndex::aboutSpare1Label },
-            { &aboutSpare2Label, FontIndex::aboutSpare2Label },
-            { &productsIntroLabel, FontIndex::productsIntroLabel },
-            { &productLine1Label, FontIndex::productLine1Label },
-            { &productLine2Label, FontIndex::productLine2Label },
+        const auto setFonts = [&scaled] (float baseHeight, std::initializer_list<juce::Label*> labels)
+        {
+            for (auto* label : labels)
+                label->setFont (scaled (baseHeight));
         };
 
-        for (const auto& [label, index] : scaled)
-            label->setFont (fontFor (index));
+        setFonts (fontSizes.title, { &titleLabel });
+        setFonts (fontSizes.caption, { &feedbackCaption, &wetDryCaption, &boostCaption, &cutoffCaption, &focusCaption, &widthCaption, &highShelfCaption, &approachCaption, &enableFcCaption, &regulateCaption, &bypassCaption, &inputCaption, &outputCaption });
+        setFonts (fontSizes.panelHeading, { &presetsLabel, &vectorscopesLabel, &fftLabel, &autoGainLabel });
+        setFonts (fontSizes.columnLabel, { &peakDetectionLabel, &rmsDetectionLabel, &fftSizeLabel, &windowLabel, &averageLabel, &attackLabel, &releaseLabel, &blockSizeLabel, &overlapLabel });
+        setFonts (fontSizes.smoothingLabel, { &peakSmoothLabel, &rmsSmoothLabel, &gainReleaseLabel });
+        setFonts (fontSizes.infoText, { &aboutLabel, &aboutBullet1Label, &aboutBullet2Label, &aboutBullet3Label, &aboutSpare2Label, &productLine1Label });
+        setFonts (fontSizes.infoHeading, { &aboutHeadingLabel, &aboutSpare1Label, &productLine2Label });
+        setFonts (fontSizes.infoIntro, { &productsIntroLabel });
 
         for (auto& header : viewHeaders)
-            header.setFont (fontFor (FontIndex::viewHeaders));
+            header.setFont (scaled (fontSizes.viewHeader));
 
-        appLookAndFeel.textButtonFont = fontFor (FontIndex::buttonAndReadout);
-        appLookAndFeel.readoutFont = fontFor (FontIndex::buttonAndReadout);
-        appLookAndFeel.scaleFont = fontFor (FontIndex::scale);
+        appLookAndFeel.textButtonFont = scaled (fontSizes.button);
+        appLookAndFeel.readoutFont = scaled (fontSizes.readout);
+        appLookAndFeel.scaleFont = scaled (fontSizes.scale);
     }
 
     fitInfoTexts();
@@ -503,113 +343,6 @@ void SorvanePluginAudioProcessorEditor::applyProportionalLayout()
         for (auto* component : users)
             component->setLookAndFeel (&appLookAndFeel);
     }
-}
-
-//==================================================================================================
-void SorvanePluginAudioProcessorEditor::updateBackdrop (float scale)
-{
-    // The backdrop (colour, background and wordmark) changes only with the size, so it is drawn
-    // once per size, at the display's pixel scale, and copied from then on: scaling the
-    // background anew for every frame of the scopes cost more than the scopes themselves.
-    const auto colour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    const BackdropKey key { getWidth(), getHeight(), scale, colour, brightBackground, brightWordmark };
-
-    if (key == backdropKey)
-        return;
-
-    backdropKey = key;
-    ++backdropVersion;
-    backdrop.setImage ({});
-    const auto width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
-    const auto height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
-
-    if (width > 0 && height > 0)
-    {
-        juce::Image image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        juce::Graphics backdropGraphics (image);
-        backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
-        paintBackdrop (backdropGraphics, colour);
-        backdrop.setImage (image);
-    }
-}
-
-void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    updateBackdrop (scale);
-
-    if (! backdrop.getImage().isValid())
-        return;
-
-    const juce::Graphics::ScopedSaveState savedState (g);
-
-    if (scale != 1.0f)
-        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-
-    backdrop.drawAt (g, 0, 0);
-}
-
-void SorvanePluginAudioProcessorEditor::drawBackdropUnder (juce::Graphics& g, juce::Component& component)
-{
-    updateBackdrop (backdropKey.scale > 0.0f ? backdropKey.scale : 1.0f);
-
-    if (! backdrop.getImage().isValid())
-        return;
-
-    const auto scale = backdropKey.scale;
-    const auto origin = getLocalPoint (&component, juce::Point<int>());
-    g.drawImageTransformed (backdrop.getImage(), juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (-origin.x), static_cast<float> (-origin.y)));
-}
-
-void SorvanePluginAudioProcessorEditor::paintBackdrop (juce::Graphics& g, juce::Colour colour) const
-{
-    g.fillAll (colour);
-
-    if (brightBackground.isValid())
-    {
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (brightBackground, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
-    }
-
-    if (brightWordmark.isValid())
-    {
-        // 7 % of the image's size, centred horizontally; x comes from the unrounded width.
-        g.setOpacity (1.0f);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const auto scaledW = wordmarkScale * static_cast<float> (brightWordmark.getWidth());
-        const auto scaledH = wordmarkScale * static_cast<float> (brightWordmark.getHeight());
-        g.drawImage (brightWordmark,
-                     truncToInt ((static_cast<float> (getWidth()) - scaledW) * 0.5f),
-                     wordmarkTop,
-                     truncToInt (scaledW),
-                     truncToInt (scaledH),
-                     0,
-                     0,
-                     brightWordmark.getWidth(),
-                     brightWordmark.getHeight());
-    }
-}
-
-void SorvanePluginAudioProcessorEditor::lookAndFeelChanged()
-{
-    setOpaque (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).isOpaque());
-}
-
-void SorvanePluginAudioProcessorEditor::requestRepaint (juce::Component& component, juce::Rectangle<int> area)
-{
-    framePacer.request (component, area);
-}
-
-//==================================================================================================
-void SorvanePluginAudioProcessorEditor::timerCallback()
-{
-    const auto elapsedSeconds = static_cast<float> ((nowMs() - openingStartMs) / 1000.0);
-
-    if (elapsedSeconds < openingSeconds)
-        framePacer.request (getLocalBounds());
-    else
-        stopTimer();
 }
 
 //==================================================================================================

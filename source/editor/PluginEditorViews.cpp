@@ -1,6 +1,7 @@
 // What the tabs, the preset buttons and the PEAK and RMS buttons do.
 
 #include "editor/PluginEditor.h"
+#include "processor/ParameterTable.h"
 
 #include <algorithm>
 #include <utility>
@@ -161,30 +162,30 @@ void SorvanePluginAudioProcessorEditor::showViewHeader (int index)
 //==================================================================================================
 void SorvanePluginAudioProcessorEditor::applyPreset (const PresetValues& preset)
 {
-    // By display name, in the order of the preset's entries.
+    // By display name (the parameter table's), in the order of the preset's entries.
     const std::pair<const char*, float> entries[] = {
-        { "Input", preset.input },
-        { "LowpassFc", preset.lowpassFc },
-        { "Feedback", preset.feedback },
-        { "HighShelf", preset.highShelf },
-        { "HighBoost", preset.highBoost },
-        { "Bypass", preset.bypass },
-        { "Approach", preset.approach },
-        { "HighFc", preset.highFc },
-        { "Focus", preset.focus },
-        { "Width", preset.width },
-        { "Output", preset.output },
-        { "WetMix", preset.wetMix },
-        { "BlockSize", preset.blockSize },
-        { "Overlap", preset.overlap },
-        { "Peak Smoother", preset.peakSmoother },
-        { "RMS Smoother", preset.rmsSmoother },
-        { "Release", preset.release },
-        { "Regulate", static_cast<float> (preset.regulate) },
+        { ParameterIds::input, preset.input },
+        { ParameterIds::cutoff, preset.lowpassFc },
+        { ParameterIds::feedback, preset.feedback },
+        { ParameterIds::highShelf, preset.highShelf },
+        { ParameterIds::boost, preset.highBoost },
+        { ParameterIds::bypass, preset.bypass },
+        { ParameterIds::approach, preset.approach },
+        { ParameterIds::enableFc, preset.highFc },
+        { ParameterIds::focus, preset.focus },
+        { ParameterIds::width, preset.width },
+        { ParameterIds::output, preset.output },
+        { ParameterIds::wetDry, preset.wetMix },
+        { ParameterIds::blockSize, preset.blockSize },
+        { ParameterIds::overlap, preset.overlap },
+        { ParameterIds::peakSmoother, preset.peakSmoother },
+        { ParameterIds::rmsSmoother, preset.rmsSmoother },
+        { ParameterIds::limiterRelease, preset.release },
+        { ParameterIds::regulate, static_cast<float> (preset.regulate) },
     };
 
-    for (const auto& [name, value] : entries)
-        setParameterByName (name, value);
+    for (const auto& [parameterId, value] : entries)
+        setParameterByName (ParameterTable::rowOf (parameterId).name, value);
 }
 
 void SorvanePluginAudioProcessorEditor::setParameterByName (const juce::String& name, float value)

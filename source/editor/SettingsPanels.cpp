@@ -1,5 +1,8 @@
 #include "editor/PluginEditor.h"
 
+#include "look/Palette.h"
+#include "processor/ParameterTable.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -10,28 +13,23 @@
 
 namespace
 {
-const juce::Colour accentYellow = juce::Colour::fromString ("FFC315FF");
+/** The entries of one of the parameter table's lists, as a box's items. */
+template<size_t n>
+juce::StringArray itemsOf (const std::array<const char*, n>& entries)
+{
+    return juce::StringArray (entries.data(), static_cast<int> (n));
+}
 
-/** Text colour of the info panel's links (a light blue). */
-const juce::Colour linkColour { 0xFFADD8E6 };
+/** The time of an item of a spectrum time list, or that of the parameter's default item for any
+    other item ID. */
+template<size_t n>
+float secondsForItemId (const std::array<float, n>& seconds, const char* parameterId, int itemId) noexcept
+{
+    if (itemId >= 1 && itemId <= static_cast<int> (n))
+        return seconds[static_cast<size_t> (itemId - 1)];
 
-const juce::StringArray fftSizeItems { "1024", "2048", "4096", "8192", "16384" };
-const juce::StringArray windowItems { "Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser" };
-const juce::StringArray averageItems { "0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0" };
-const juce::StringArray attackItems { "1ms", "10ms", "20ms", "30ms", "40ms", "50ms", "75ms", "100ms" };
-const juce::StringArray releaseItems { "10ms", "50ms", "100ms", "150ms", "200ms", "250ms", "300ms", "350ms", "400ms", "450ms", "500ms" };
-const juce::StringArray blockSizeItems { "64", "128", "256", "512", "1024", "2048", "4096" };
-const juce::StringArray overlapItems { "16", "32", "64", "128", "256", "512", "1024", "2048" };
-const juce::StringArray smootherItems { "0.20", "0.30", "0.40", "0.50", "0.60", "0.65", "0.70", "0.75", "0.80", "0.85", "0.90", "1.00" };
-const juce::StringArray gainReleaseItems { "50 ms", "65 ms", "100 ms", "125 ms", "150 ms", "175 ms", "225 ms", "280 ms", "335 ms", "390 ms", "450 ms", "500 ms" };
-
-/** Times in seconds of the averaging and attack items, by item ID - 1. */
-constexpr std::array<float, 8> averagingSeconds { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
-constexpr std::array<float, 8> attackSeconds { 0.001f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.075f, 0.1f };
-constexpr float defaultAveragingSeconds = 0.1f;
-constexpr float defaultAttackSeconds = 0.01f;
-constexpr float defaultReleaseSeconds = 0.05f;
-constexpr int releaseItemCount = 11;
+    return seconds[static_cast<size_t> (ParameterTable::rowOf (parameterId).defaultValue) - 1];
+}
 
 /** Fills a settings box, selects its first item and gives it the panel's look. The box stays
     hidden. The first item is selected without a change message: the attachment made next selects
@@ -81,16 +79,16 @@ void SorvanePluginAudioProcessorEditor::setUpAutoGainSettings()
 {
     auto& tree = *valueTreeState;
 
-    setUpSettingsBox (blockSizeBox, blockSizeItems, 4, appLookAndFeel, true);
-    blockSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, "block_size", blockSizeBox);
-    setUpSettingsBox (overlapBox, overlapItems, 5, appLookAndFeel, true);
-    overlapAttachment = std::make_unique<ComboBoxAttachment> (tree, "overlap", overlapBox);
-    setUpSettingsBox (peakSmoothBox, smootherItems, 9, appLookAndFeel, true);
-    peakSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, "peak_smoother", peakSmoothBox);
-    setUpSettingsBox (rmsSmoothBox, smootherItems, 8, appLookAndFeel, true);
-    rmsSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, "rms_smoother", rmsSmoothBox);
-    setUpSettingsBox (gainReleaseBox, gainReleaseItems, 5, appLookAndFeel, true);
-    gainReleaseAttachment = std::make_unique<ComboBoxAttachment> (tree, "limiter_release", gainReleaseBox);
+    setUpSettingsBox (blockSizeBox, itemsOf (ParameterLists::blockSize), 4, appLookAndFeel, true);
+    blockSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::blockSize, blockSizeBox);
+    setUpSettingsBox (overlapBox, itemsOf (ParameterLists::overlap), 5, appLookAndFeel, true);
+    overlapAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::overlap, overlapBox);
+    setUpSettingsBox (peakSmoothBox, itemsOf (ParameterLists::smoother), 9, appLookAndFeel, true);
+    peakSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::peakSmoother, peakSmoothBox);
+    setUpSettingsBox (rmsSmoothBox, itemsOf (ParameterLists::smoother), 8, appLookAndFeel, true);
+    rmsSmoothAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::rmsSmoother, rmsSmoothBox);
+    setUpSettingsBox (gainReleaseBox, itemsOf (ParameterLists::limiterRelease), 5, appLookAndFeel, true);
+    gainReleaseAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::limiterRelease, gainReleaseBox);
 
     setUpColumnLabel (*this, peakDetectionLabel, "Peak Detection");
     setUpColumnLabel (*this, rmsDetectionLabel, "RMS Detection");
@@ -120,7 +118,7 @@ void SorvanePluginAudioProcessorEditor::setUpAutoGainSettings()
     for (auto& [label, text] : lines)
     {
         label->setText (text, juce::dontSendNotification);
-        label->setFont (juce::Font (10.0f));
+        label->setFont (juce::Font (Fonts::Fixed::notice));
         label->setJustificationType (juce::Justification::left);
         label->setColour (juce::Label::textColourId, juce::Colours::white);
         addChildComponent (*label);
@@ -134,29 +132,29 @@ void SorvanePluginAudioProcessorEditor::setUpSpectrumSettings()
 {
     auto& tree = *valueTreeState;
 
-    setUpSettingsBox (fftSizeBox, fftSizeItems, 1, appLookAndFeel, true);
-    fftSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_size", fftSizeBox);
+    setUpSettingsBox (fftSizeBox, itemsOf (ParameterLists::fftSize), 1, appLookAndFeel, true);
+    fftSizeAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::fftSize, fftSizeBox);
     fftSizeBox.onChange = [this]
     { applyFftSizeBox(); };
 
-    setUpSettingsBox (windowBox, windowItems, 3, appLookAndFeel, true);
-    windowAttachment = std::make_unique<ComboBoxAttachment> (tree, "window_type", windowBox);
+    setUpSettingsBox (windowBox, itemsOf (ParameterLists::windowType), 3, appLookAndFeel, true);
+    windowAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::windowType, windowBox);
     windowBox.onChange = [this]
     { applyWindowBox(); };
 
     // The average box keeps the look-and-feel's arrow colour.
-    setUpSettingsBox (averageBox, averageItems, 2, appLookAndFeel, false);
-    averageAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_averaging", averageBox);
+    setUpSettingsBox (averageBox, itemsOf (ParameterLists::fftAveraging), 2, appLookAndFeel, false);
+    averageAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::fftAveraging, averageBox);
     averageBox.onChange = [this]
     { applyAverageBox(); };
 
-    setUpSettingsBox (attackBox, attackItems, 2, appLookAndFeel, true);
-    attackAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_attack", attackBox);
+    setUpSettingsBox (attackBox, itemsOf (ParameterLists::fftAttack), 2, appLookAndFeel, true);
+    attackAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::fftAttack, attackBox);
     attackBox.onChange = [this]
     { applyAttackBox(); };
 
-    setUpSettingsBox (releaseBox, releaseItems, 2, appLookAndFeel, true);
-    releaseAttachment = std::make_unique<ComboBoxAttachment> (tree, "fft_release", releaseBox);
+    setUpSettingsBox (releaseBox, itemsOf (ParameterLists::fftRelease), 2, appLookAndFeel, true);
+    releaseAttachment = std::make_unique<ComboBoxAttachment> (tree, ParameterIds::fftRelease, releaseBox);
     releaseBox.onChange = [this]
     { applyReleaseBox(); };
 
@@ -170,7 +168,7 @@ void SorvanePluginAudioProcessorEditor::setUpSpectrumSettings()
 
 int SorvanePluginAudioProcessorEditor::windowTypeForItemId (int itemId) noexcept
 {
-    if (itemId >= 1 && itemId <= windowItems.size())
+    if (itemId >= 1 && itemId <= static_cast<int> (ParameterLists::windowType.size()))
         return itemId - 1;
 
     return juce::dsp::WindowingFunction<float>::hann;
@@ -188,30 +186,17 @@ std::optional<int> SorvanePluginAudioProcessorEditor::fftOrderForText (const juc
 
 float SorvanePluginAudioProcessorEditor::averagingSecondsForItemId (int itemId) noexcept
 {
-    if (itemId >= 1 && itemId <= static_cast<int> (averagingSeconds.size()))
-        return averagingSeconds[static_cast<size_t> (itemId - 1)];
-
-    return defaultAveragingSeconds;
+    return secondsForItemId (ParameterSeconds::fftAveraging, ParameterIds::fftAveraging, itemId);
 }
 
 float SorvanePluginAudioProcessorEditor::attackSecondsForItemId (int itemId) noexcept
 {
-    if (itemId >= 1 && itemId <= static_cast<int> (attackSeconds.size()))
-        return attackSeconds[static_cast<size_t> (itemId - 1)];
-
-    return defaultAttackSeconds;
+    return secondsForItemId (ParameterSeconds::fftAttack, ParameterIds::fftAttack, itemId);
 }
 
 float SorvanePluginAudioProcessorEditor::releaseSecondsForItemId (int itemId) noexcept
 {
-    // 10 ms, then 50 ms steps: 0.05 s for item 2 up to 0.5 s for item 11.
-    if (itemId == 1)
-        return 0.01f;
-
-    if (itemId >= 2 && itemId <= releaseItemCount)
-        return 0.05f * static_cast<float> (itemId - 1);
-
-    return defaultReleaseSeconds;
+    return secondsForItemId (ParameterSeconds::fftRelease, ParameterIds::fftRelease, itemId);
 }
 
 void SorvanePluginAudioProcessorEditor::applyFftSizeBox()
@@ -262,8 +247,8 @@ void SorvanePluginAudioProcessorEditor::setUpInfoPanel()
 
     for (auto* link : { &iosLink, &androidLink, &productLink, &homeLink })
     {
-        link->setFont (juce::Font (18.0f), false, juce::Justification::centred);
-        link->setColour (juce::HyperlinkButton::textColourId, linkColour);
+        link->setFont (juce::Font (Fonts::Fixed::link), false, juce::Justification::centred);
+        link->setColour (juce::HyperlinkButton::textColourId, Palette::link);
         link->setVisible (false);
     }
 }

@@ -1,6 +1,6 @@
 #include "editor/SliderKnob.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 namespace
 {
@@ -16,9 +16,6 @@ public:
 
     JUCE_DECLARE_SINGLETON (SharedKnobLookAndFeel, false)
 };
-
-const juce::Colour textBoxBackground { 0xFF333333 };
-const juce::Colour textBoxOutline { 0xFF666666 };
 
 /** The rotary travel: 1.2 pi to 2.8 pi, clockwise from twelve o'clock, through twelve. */
 constexpr float rotaryStartRadians = 1.2f * juce::MathConstants<float>::pi;
@@ -85,16 +82,16 @@ SliderKnob::SliderKnob (juce::Component& parent,
     slider.setTextBoxStyle (textBoxPositionFor (textBoxPosition), false, textBoxWidth, textBoxHeight);
 
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
-    slider.setColour (juce::Slider::rotarySliderFillColourId, DisplayColours::accentYellow);
-    slider.setColour (juce::Slider::thumbColourId, DisplayColours::accentPurple);
+    slider.setColour (juce::Slider::rotarySliderFillColourId, Palette::accentViolet);
+    slider.setColour (juce::Slider::thumbColourId, Palette::accentPurple);
 
     // The value text reads as the number, a space and the unit, e.g. "-3.00 dB".
     if (parameter != nullptr)
         slider.setTextValueSuffix (" " + parameter->getLabel());
 
     slider.setColour (juce::Slider::textBoxTextColourId, juce::Colours::white);
-    slider.setColour (juce::Label::backgroundColourId, textBoxBackground);
-    slider.setColour (juce::Label::outlineColourId, textBoxOutline);
+    slider.setColour (juce::Label::backgroundColourId, Palette::knobTextBoxBackground);
+    slider.setColour (juce::Label::outlineColourId, Palette::knobTextBoxOutline);
 
     if (sliderStyle == juce::Slider::RotaryHorizontalVerticalDrag)
         slider.setRotaryParameters (rotaryStartRadians, rotaryEndRadians, true);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/AppDesLookAndFeel.h"
 #include "editor/BetterSlider.h"
 #include "editor/ParamWidget.h"
+#include "look/AppDesLookAndFeel.h"
 
 #include <memory>
 

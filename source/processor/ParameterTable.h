@@ -97,7 +97,23 @@ inline constexpr std::array<const char*, 11> fftRelease { "10ms", "50ms", "100ms
 inline constexpr std::array<const char*, 8> windowType { "Rectangular", "Triangular", "Hann", "Hamming", "Blackman", "Blackman-Harris", "Flat Top", "Kaiser" };
 inline constexpr std::array<const char*, 8> fftAveraging { "0.02", "0.1", "0.2", "0.3", "0.5", "0.7", "0.9", "1.0" };
 inline constexpr std::array<const char*, 5> yAxisRange { "-20", "-40", "-60", "-80", "-100" };
+
+/** The items of the settings panel's boxes for the parameters whose values are not item numbers:
+    each box's attachment maps item k of N to the normalised value (k - 1) / (N - 1). */
+inline constexpr std::array<const char*, 5> fftSize { "1024", "2048", "4096", "8192", "16384" };
+inline constexpr std::array<const char*, 7> blockSize { "64", "128", "256", "512", "1024", "2048", "4096" };
+inline constexpr std::array<const char*, 8> overlap { "16", "32", "64", "128", "256", "512", "1024", "2048" };
+inline constexpr std::array<const char*, 12> smoother { "0.20", "0.30", "0.40", "0.50", "0.60", "0.65", "0.70", "0.75", "0.80", "0.85", "0.90", "1.00" };
+inline constexpr std::array<const char*, 12> limiterRelease { "50 ms", "65 ms", "100 ms", "125 ms", "150 ms", "175 ms", "225 ms", "280 ms", "335 ms", "390 ms", "450 ms", "500 ms" };
 } // namespace ParameterLists
+
+/** What the entries of the spectrum's time lists stand for, in seconds, entry 1 first. */
+namespace ParameterSeconds
+{
+inline constexpr std::array<float, ParameterLists::fftAveraging.size()> fftAveraging { 0.02f, 0.1f, 0.2f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f };
+inline constexpr std::array<float, ParameterLists::fftAttack.size()> fftAttack { 0.001f, 0.01f, 0.02f, 0.03f, 0.04f, 0.05f, 0.075f, 0.1f };
+inline constexpr std::array<float, ParameterLists::fftRelease.size()> fftRelease { 0.01f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f, 0.5f };
+} // namespace ParameterSeconds
 
 /** One row of the parameter table: everything the processor needs to build one parameter. */
 struct ParameterSpec
@@ -181,6 +197,12 @@ constexpr int treeIndexOf (std::string_view id) noexcept
             return static_cast<int> (i);
 
     return -1;
+}
+
+/** The row of a parameter ID; the ID must be one of the table's. */
+constexpr const ParameterSpec& rowOf (std::string_view id) noexcept
+{
+    return parameterTable[static_cast<size_t> (treeIndexOf (id))];
 }
 
 /** The engine index of a parameter ID, or -1. */

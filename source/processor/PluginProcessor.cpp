@@ -1,7 +1,6 @@
 #include "processor/PluginProcessor.h"
 
 #include "displays/FFTComponent.h"
-#include "editor/PluginEditor.h"
 #include "processor/ParameterLayout.h"
 #include "processor/ParameterTable.h"
 #include "processor/StateBlob.h"
@@ -276,12 +275,6 @@ void SorvanePluginAudioProcessor::measure (const double* samples,
     runningRms.store (running, std::memory_order_relaxed);
 
     rms.update (PublishedLevel::toDb (running));
-}
-
-//==================================================================================================
-juce::AudioProcessorEditor* SorvanePluginAudioProcessor::createEditor()
-{
-    return new SorvanePluginAudioProcessorEditor (*this, parameterTree);
 }
 
 //==================================================================================================

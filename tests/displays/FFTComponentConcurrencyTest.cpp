@@ -5,6 +5,7 @@
 
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
+#include "editor/DisplayParameters.h"
 #include "juce/BlockLoopThread.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ namespace
 TEST (FFTComponentConcurrency, SizeWindowSwitchAndPaintWhileAudioAndAutomationRun)
 {
     SpectrumTestProcessor processor;
-    auto display = std::make_unique<FFTComponent>();
+    auto display = std::make_unique<FFTComponent> (DisplayParameters::spectrum);
     display->attachParameters (processor.tree);
     display->getViewButton (FFTComponent::stereoView).setToggleState (true, juce::dontSendNotification);
     display->setActive (true);

@@ -1,8 +1,9 @@
 #include "displays/DisplayTestHelpers.h"
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
-#include "editor/AppDesLookAndFeel.h"
+#include "editor/DisplayParameters.h"
 #include "juce/RecordingRenderer.h"
+#include "look/AppDesLookAndFeel.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class SpectrumParameterChange : public ::testing::TestWithParam<ParameterCase>
 TEST_P (SpectrumParameterChange, SetsTheCoefficientsOfItsItem)
 {
     const auto& c = GetParam();
-    auto display = std::make_unique<FFTComponent>();
+    auto display = std::make_unique<FFTComponent> (DisplayParameters::spectrum);
     display->parameterChanged (c.id, c.value);
 
     EXPECT_FLOAT_EQ (display->getAveragingTime(), c.averagingTime);
@@ -144,7 +145,7 @@ TEST (FFTComponent, ConstructionSetsUpTheControls)
 TEST (FFTComponent, AttachParametersTakesTheDefaults)
 {
     SpectrumTestProcessor processor;
-    auto display = std::make_unique<FFTComponent>();
+    auto display = std::make_unique<FFTComponent> (DisplayParameters::spectrum);
     display->attachParameters (processor.tree);
 
     EXPECT_FALSE (display->getViewButton (FFTComponent::stereoView).getToggleState());
@@ -168,7 +169,7 @@ TEST (FFTComponent, FollowsTheParametersAfterAttaching)
     processor.setPlain ("yAxisRange", 2.0f);
     processor.setPlain ("fft_release", 6.0f);
 
-    auto display = std::make_unique<FFTComponent>();
+    auto display = std::make_unique<FFTComponent> (DisplayParameters::spectrum);
     display->attachParameters (processor.tree);
     EXPECT_EQ (display->getRangeBox().getSelectedId(), 2);
     EXPECT_EQ (display->getMinDb(), -40.0f);
@@ -203,7 +204,7 @@ class SpectrumPaint : public ::testing::Test
 protected:
     void SetUp() override
     {
-        display = std::make_unique<FFTComponent>();
+        display = std::make_unique<FFTComponent> (DisplayParameters::spectrum);
         display->attachParameters (processor.tree);
         display->setActive (true);
     }

@@ -1,7 +1,7 @@
 #include "displays/HorizontalMeter.h"
 #include "displays/DisplayTestHelpers.h"
-#include "displays/MeterColours.h"
 #include "juce/RecordingRenderer.h"
+#include "look/Palette.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ TEST (HorizontalMeter, ThreeDecibelsFromTheStartFollowTheAttackAndSampleThePeakA
             ASSERT_EQ (glyphs.size(), 6u) << "paint " << paintNumber;
 
             for (const auto& glyph : glyphs)
-                EXPECT_EQ (glyph.colour, MeterColours::peakTextNormal);
+                EXPECT_EQ (glyph.colour, Palette::Meter::peakTextNormal);
         }
         else
         {
@@ -97,7 +97,7 @@ TEST (HorizontalMeter, ThreeDecibelsFromTheStartFollowTheAttackAndSampleThePeakA
             ASSERT_EQ (glyphs.size(), 3u);
 
             for (const auto& glyph : glyphs)
-                EXPECT_EQ (glyph.colour, MeterColours::peakTextHot);
+                EXPECT_EQ (glyph.colour, Palette::Meter::peakTextHot);
         }
     }
 
@@ -163,7 +163,7 @@ TEST (HorizontalMeter, OverlayMeterPaintsTheBarTwiceAndAHiddenBarPaintsOnlyItsNu
     hidden.reading = -40.0f;
     recorded = hidden.paint();
     EXPECT_TRUE (recorded->renderer.shapesIn (gradientFill).empty());
-    EXPECT_TRUE (recorded->renderer.shapesIn (MeterColours::barBackground).empty());
+    EXPECT_TRUE (recorded->renderer.shapesIn (Palette::Meter::barBackground).empty());
     EXPECT_GT (recorded->renderer.countOf (RecordingRenderer::Kind::glyph), 0);
 }
 

@@ -5,9 +5,9 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/HMeterValues.h"
 #include "displays/HorizontalMeter.h"
-#include "displays/LevelSources.h"
-#include "editor/AppDesLookAndFeel.h"
+#include "editor/LevelSources.h"
 #include "juce/BlockLoopThread.h"
+#include "look/AppDesLookAndFeel.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -352,6 +352,8 @@ TEST (PixelCanvas, ReusesItsImageWhileTheSizeStaysAndClearsItAtEveryBegin)
 }
 } // namespace
 
+using case_names::PrintTo; // the cases below print as their names
+
 //==================================================================================================
 // A canvas that starts from an opaque layer is copied to the window instead of blended; what
 // arrives must be what blending would have given, whatever lay under it and wherever the clip
@@ -436,5 +438,4 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              OpaqueLayerCase { "IntoAnRgbWindow", true, { 0, 0, 150, 200 }, { 3, 5, 140, 190 }, juce::Image::RGB },
                                              OpaqueLayerCase { "AreaBeyondTheLayer", true, { 40, 100, 150, 150 }, { 0, 0, 210, 260 }, juce::Image::ARGB },
                                              OpaqueLayerCase { "TranslucentLayer", false, { 0, 0, 150, 200 }, { 0, 0, 150, 200 }, juce::Image::ARGB }),
-                          [] (const ::testing::TestParamInfo<OpaqueLayerCase>& testCase)
-                          { return std::string (testCase.param.name); });
+                          case_names::ByName());

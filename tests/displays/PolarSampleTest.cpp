@@ -402,7 +402,7 @@ TEST (PolarSampleButton, FollowsThePartyModeParameter)
     auto host = std::make_unique<ParameterTreeProcessor> ("Test", std::move (layout));
 
     PolarSampleComponent scope;
-    scope.attachParameters (host->tree);
+    scope.attachParameters (host->tree, "party_mode");
     EXPECT_TRUE (scope.getPartyButton().getToggleState());
     EXPECT_TRUE (scope.isPartyMode());
 
@@ -416,7 +416,7 @@ TEST (PolarSampleButton, FollowsThePartyModeParameter)
     EXPECT_EQ (host->tree.getRawParameterValue ("party_mode")->load(), 1.0f);
 
     // A second attachment replaces the first.
-    scope.attachParameters (host->tree);
+    scope.attachParameters (host->tree, "party_mode");
     host->tree.getParameter ("party_mode")->setValueNotifyingHost (0.0f);
     EXPECT_FALSE (scope.isPartyMode());
 }

@@ -1,9 +1,9 @@
 #include "displays/AtomicTextMeter.h"
 #include "displays/DisplayTestHelpers.h"
 #include "displays/HMeterValues.h"
-#include "displays/MeterColours.h"
-#include "editor/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
+#include "look/AppDesLookAndFeel.h"
+#include "look/Palette.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -105,7 +105,7 @@ TEST_P (HMeterValuesPainted, DrawsEveryMarkAtItsBoxWithTheRightFont)
 
     for (const auto& glyph : glyphs)
     {
-        EXPECT_EQ (glyph.colour, MeterColours::scaleText);
+        EXPECT_EQ (glyph.colour, Palette::Meter::scaleText);
         xByBaseline[juce::roundToInt (glyph.bounds.getY())].push_back (glyph.bounds.getX());
     }
 
@@ -180,7 +180,7 @@ TEST_P (AtomicTextMeterReadout, RoundsHalvesAwayFromZeroAndTurnsRedFromZeroDecib
     ASSERT_EQ (glyphs.size(), std::strlen (c.expectedText));
 
     for (const auto& glyph : glyphs)
-        EXPECT_EQ (glyph.colour, c.hot ? MeterColours::readoutTextHot : MeterColours::readoutTextNormal);
+        EXPECT_EQ (glyph.colour, c.hot ? Palette::Meter::readoutTextHot : Palette::Meter::readoutTextNormal);
 }
 
 INSTANTIATE_TEST_SUITE_P (

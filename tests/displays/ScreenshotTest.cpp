@@ -4,8 +4,8 @@
 // its scope points, its markers and its caption.
 
 #include "DisplayTestHelpers.h"
-#include "displays/DisplayColours.h"
 #include "displays/DisplayFrames.h"
+#include "look/Palette.h"
 #include "processor/DisplayFeed.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +51,7 @@ juce::Image renderFrame (juce::Component& frame, const juce::String& name)
     juce::Image image (juce::Image::ARGB, frame.getWidth(), frame.getHeight(), true);
     {
         juce::Graphics g (image);
-        g.fillAll (DisplayColours::spectrumBackground);
+        g.fillAll (Palette::spectrumBackground);
         frame.paintEntireComponent (g, false);
     }
 

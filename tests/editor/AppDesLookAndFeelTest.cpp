@@ -1,4 +1,4 @@
-#include "editor/AppDesLookAndFeel.h"
+#include "look/AppDesLookAndFeel.h"
 #include "juce/RecordingRenderer.h"
 
 #include "CaseNames.h"

@@ -1,5 +1,6 @@
-// How the editor's displays paint inside the editor: opaque over the editor's own background,
-// which they draw themselves, and hiding nothing else that lies under them.
+// How the editor paints: its background and wordmark, the opening repaints, and its displays,
+// opaque over the editor's own background, which they draw themselves, hiding nothing else that
+// lies under them.
 
 #include "editor/LayoutTestHelpers.h"
 
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
+
+using LayoutTest::OpenEditor;
+using Rect = juce::Rectangle<int>;
 
 namespace
 {
@@ -109,3 +114,126 @@ TEST (EditorOpaqueDisplays, OutsideTheEditorTheDisplaysStayTransparent)
     EXPECT_FALSE (spectrum.isOpaque());
 }
 } // namespace
+
+using case_names::PrintTo; // the cases below print as their names
+
+//==================================================================================================
+// Painting: the background colour, the background stretched to the whole editor, the wordmark at
+// 7 % of its size, centred from its unrounded width, 10 pixels from the top.
+
+struct WordmarkCase
+{
+    const char* name;
+    int width, height;
+    int expectedX; // trunc((W - 134.4) x 0.5) for the 1920 by 389 wordmark
+};
+
+class WordmarkTest : public ::testing::TestWithParam<WordmarkCase>
+{
+};
+
+TEST_P (WordmarkTest, DrawnScaledAndCentred)
+{
+    const auto& c = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (c.width, c.height);
+
+    const auto marker = juce::Colour (0xFF20E040);
+    editor.brightBackground = {};
+    editor.brightWordmark = juce::Image (juce::Image::ARGB, 1920, 389, true);
+    editor.brightWordmark.clear (editor.brightWordmark.getBounds(), marker);
+
+    juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    const auto background = editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+    const Rect wordmark (c.expectedX, 10, 134, 27);
+
+    // Inside the wordmark, one pixel in from each edge, and two pixels outside it.
+    for (auto [x, y] : { std::pair { wordmark.getX() + 1, wordmark.getY() + 1 },
+                         std::pair { wordmark.getRight() - 2, wordmark.getBottom() - 2 },
+                         std::pair { wordmark.getCentreX(), wordmark.getCentreY() } })
+        EXPECT_EQ (image.getPixelAt (x, y), marker) << x << ", " << y;
+
+    for (auto [x, y] : { std::pair { wordmark.getX() - 2, wordmark.getCentreY() },
+                         std::pair { wordmark.getRight() + 1, wordmark.getCentreY() },
+                         std::pair { wordmark.getCentreX(), wordmark.getY() - 2 },
+                         std::pair { wordmark.getCentreX(), wordmark.getBottom() + 1 },
+                         std::pair { c.width / 2, c.height / 2 } })
+        EXPECT_EQ (image.getPixelAt (x, y), background.withAlpha (1.0f)) << x << ", " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P (Widths,
+                          WordmarkTest,
+                          ::testing::Values (WordmarkCase { "W760", 760, 650, 312 },
+                                             WordmarkCase { "W1100", 1100, 800, 482 },
+                                             WordmarkCase { "W1400", 1400, 900, 632 }),
+                          case_names::ByName());
+
+TEST (EditorPaint, BackgroundStretchedToTheWholeEditor)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    editor.setSize (1100, 800);
+
+    // A background of four coloured quadrants; stretched, each fills its quarter of the editor.
+    const juce::Colour quadrants[] = { juce::Colour (0xFFFF0000), juce::Colour (0xFF00FF00), juce::Colour (0xFF0000FF), juce::Colour (0xFFFFFF00) };
+    editor.brightWordmark = {};
+    editor.brightBackground = juce::Image (juce::Image::ARGB, 152, 130, true);
+    editor.brightBackground.clear ({ 0, 0, 76, 65 }, quadrants[0]);
+    editor.brightBackground.clear ({ 76, 0, 76, 65 }, quadrants[1]);
+    editor.brightBackground.clear ({ 0, 65, 76, 65 }, quadrants[2]);
+    editor.brightBackground.clear ({ 76, 65, 76, 65 }, quadrants[3]);
+
+    juce::Image image (juce::Image::ARGB, 1100, 800, true);
+    {
+        juce::Graphics g (image);
+        editor.paint (g);
+    }
+
+    // Each quadrant near its outer corner and near the centre (a few pixels in: the resampling
+    // blends the outermost pixels).
+    EXPECT_EQ (image.getPixelAt (3, 3), quadrants[0]);
+    EXPECT_EQ (image.getPixelAt (540, 390), quadrants[0]);
+    EXPECT_EQ (image.getPixelAt (1096, 3), quadrants[1]);
+    EXPECT_EQ (image.getPixelAt (560, 390), quadrants[1]);
+    EXPECT_EQ (image.getPixelAt (3, 796), quadrants[2]);
+    EXPECT_EQ (image.getPixelAt (540, 410), quadrants[2]);
+    EXPECT_EQ (image.getPixelAt (1096, 796), quadrants[3]);
+    EXPECT_EQ (image.getPixelAt (560, 410), quadrants[3]);
+}
+
+//==================================================================================================
+// The opening timer repaints for 2.8 s after the editor opens, then stops for good.
+
+TEST (OpeningTimer, StopsOnTheFirstTickAfter2Point8Seconds)
+{
+    OpenEditor open;
+    auto& editor = *open.editor;
+    ASSERT_TRUE (editor.isTimerRunning());
+
+    double nowMs = 5000.0;
+    editor.nowMs = [&nowMs]
+    { return nowMs; };
+    editor.openingStartMs = 5000.0;
+
+    for (auto elapsedMs : { 16.0, 1000.0, 2700.0, 2799.0 })
+    {
+        nowMs = 5000.0 + elapsedMs;
+        editor.timerCallback();
+        EXPECT_TRUE (editor.isTimerRunning()) << elapsedMs;
+    }
+
+    nowMs = 5000.0 + 2800.0;
+    editor.timerCallback();
+    EXPECT_FALSE (editor.isTimerRunning());
+
+    // Nothing restarts it.
+    nowMs = 5000.0 + 100.0;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (editor.isTimerRunning());
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +30,7 @@ public:
 
         g.setColour (fill);
         g.fillPath (pill);
-        g.setColour (DisplayColours::outlineGrey);
+        g.setColour (Palette::outlineGrey);
         g.strokePath (pill, juce::PathStrokeType (outlineThickness));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "displays/DisplayColours.h"
+#include "look/FontTable.h"
+#include "look/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,7 +12,7 @@
 class AppDesMenuLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    static constexpr float popupFontHeight = 14.0f;
+    static constexpr float popupFontHeight = Fonts::Fixed::popupMenu;
 
     AppDesMenuLookAndFeel() = default;
 
@@ -29,14 +30,14 @@ public:
             const auto r = area.reduced (separatorIndent, 0);
             const auto h = r.getHeight();
             const auto k = juce::jmax (0, juce::jmin (h, h / 2 - 1));
-            g.setColour (DisplayColours::outlineGrey);
+            g.setColour (Palette::outlineGrey);
             g.fillRect (r.getX(), r.getY() + k, r.getWidth(), juce::jmin (1, h - k));
             return;
         }
 
         if (isHighlighted)
         {
-            g.setColour (DisplayColours::outlineGrey);
+            g.setColour (Palette::outlineGrey);
             g.fillRect (area);
         }
 
@@ -48,7 +49,7 @@ public:
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override
     {
         g.fillAll (juce::Colours::black);
-        g.setColour (DisplayColours::outlineGrey);
+        g.setColour (Palette::outlineGrey);
         g.drawRect (0, 0, width, height, 1);
     }
 

@@ -1,23 +1,9 @@
-#include "editor/AppDesLookAndFeel.h"
+#include "look/AppDesLookAndFeel.h"
 
-#include "displays/DisplayColours.h"
+#include "look/Palette.h"
 
 namespace
 {
-/** The outline grey, parsed from its text as the drawing routines have always done. */
-juce::Colour outlineGrey()
-{
-    return juce::Colour::fromString ("0xFF999999");
-}
-
-const juce::Colour tickBoxFill { 0xFFFFFFFF };
-const juce::Colour tickColour { 0xFF000000 };
-const juce::Colour sliderThumbFill { 0xFFF5F5F5 };
-const juce::Colour sliderThumbOutline { 0xFFA6A6A6 };
-
-/** The outline grey at alpha 76 of 255: the unfilled part of a knob's arc. */
-const juce::Colour rotaryTrack { 0x4C999999 };
-
 constexpr float buttonInset = 1.2f;
 constexpr float buttonOutlineThickness = 1.1f;
 constexpr float fieldOutlineThickness = 2.0f;
@@ -84,17 +70,17 @@ AppDesLookAndFeel::AppDesLookAndFeel() : AppDesLookAndFeel (juce::SystemStats::g
 
 AppDesLookAndFeel::AppDesLookAndFeel (const juce::String& displayLanguage)
 {
-    setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xFFF9F9F9));
-    setColour (juce::PopupMenu::textColourId, juce::Colour (0xFFFFFFFF));
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xFFA6DBFF));
-    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colour (0xFFFFFFFF));
-    setColour (juce::PopupMenu::headerTextColourId, juce::Colour (0x00C315FF)); // fully transparent
-    setColour (juce::ComboBox::backgroundColourId, juce::Colour (0xFFF5F5F5));
-    setColour (juce::ComboBox::textColourId, juce::Colour (0xFFFFFFFF));
-    setColour (juce::ComboBox::outlineColourId, DisplayColours::outlineGrey);
-    setColour (juce::ComboBox::buttonColourId, juce::Colour (0x00C315FF)); // fully transparent
-    setColour (juce::ComboBox::arrowColourId, juce::Colour (0xFFFFFFFF));
-    setColour (juce::ComboBox::focusedOutlineColourId, juce::Colour (0xFFFF00FF));
+    setColour (juce::PopupMenu::backgroundColourId, Palette::schemePopupBackground);
+    setColour (juce::PopupMenu::textColourId, juce::Colours::white);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, Palette::schemePopupHighlight);
+    setColour (juce::PopupMenu::highlightedTextColourId, juce::Colours::white);
+    setColour (juce::PopupMenu::headerTextColourId, Palette::schemeInvisible);
+    setColour (juce::ComboBox::backgroundColourId, Palette::schemeComboBoxBackground);
+    setColour (juce::ComboBox::textColourId, juce::Colours::white);
+    setColour (juce::ComboBox::outlineColourId, Palette::outlineGrey);
+    setColour (juce::ComboBox::buttonColourId, Palette::schemeInvisible);
+    setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
+    setColour (juce::ComboBox::focusedOutlineColourId, Palette::schemeFocusedOutline);
 
     // Looking up the installed families costs a font scan, so only a CJK language pays for it.
     if (familiesForLanguage (displayLanguage) != nullptr)
@@ -147,7 +133,7 @@ void AppDesLookAndFeel::drawButtonBackground (juce::Graphics& g,
     g.setColour (backgroundColour);
     g.fillPath (pill);
 
-    g.setColour (outlineGrey());
+    g.setColour (Palette::outlineGrey);
     g.strokePath (pill,
                   juce::PathStrokeType (buttonOutlineThickness,
                                         juce::PathStrokeType::mitered,
@@ -166,7 +152,7 @@ void AppDesLookAndFeel::drawToggleButton (juce::Graphics& g,
 {
     const auto width = button.getWidth();
     const auto height = button.getHeight();
-    const auto fontSize = juce::jmin (0.75f * (float) height, 15.0f);
+    const auto fontSize = juce::jmin (0.75f * (float) height, Fonts::Fixed::largestToggleText);
 
     // The box is square and as tall as the caption's font.
     drawTickBox (g,
@@ -204,10 +190,10 @@ void AppDesLookAndFeel::drawTickBox (juce::Graphics& g,
 {
     const juce::Rectangle<float> box (x, y, w, h);
 
-    g.setColour (tickBoxFill);
+    g.setColour (Palette::tickBoxFill);
     g.fillRect (box);
 
-    g.setColour (outlineGrey());
+    g.setColour (Palette::outlineGrey);
     g.drawRect (box, 0.6f);
 
     if (ticked)
@@ -215,7 +201,7 @@ void AppDesLookAndFeel::drawTickBox (juce::Graphics& g,
         const auto tick = getTickShape (0.75f);
         const juce::Rectangle<float> target (x + 2.0f, y + 3.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 6.0f));
 
-        g.setColour (tickColour);
+        g.setColour (Palette::tickBoxTick);
         g.fillPath (tick, tick.getTransformToScaleToFit (target, false));
     }
 }
@@ -242,7 +228,7 @@ void AppDesLookAndFeel::drawTextEditorOutline (juce::Graphics& g, int width, int
                                          juce::jmax (0.0f, (float) width - 1.0f),
                                          juce::jmax (0.0f, (float) height - 1.0f));
 
-    g.setColour (outlineGrey());
+    g.setColour (Palette::outlineGrey);
     g.strokePath (pillPath (bounds, (float) height / 2.0f), juce::PathStrokeType (fieldOutlineThickness));
 }
 
@@ -272,14 +258,14 @@ void AppDesLookAndFeel::drawComboBox (juce::Graphics& g,
     g.setColour (box.findColour (juce::ComboBox::backgroundColourId));
     g.fillPath (pill);
 
-    g.setColour (outlineGrey());
+    g.setColour (Palette::outlineGrey);
     g.strokePath (pill, juce::PathStrokeType (fieldOutlineThickness));
 }
 
 void AppDesLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
     label.setBounds (1, 1, juce::jmax (0, box.getWidth() - 2), juce::jmax (0, box.getHeight() - 2));
-    label.setFont (juce::Font (14.0f));
+    label.setFont (juce::Font (Fonts::Fixed::comboBoxText));
     label.setJustificationType (juce::Justification::centred);
 }
 
@@ -346,7 +332,7 @@ void AppDesLookAndFeel::drawLinearSlider (juce::Graphics& g,
     juce::Path track;
     track.startNewSubPath (start);
     track.lineTo (end);
-    g.setColour (outlineGrey());
+    g.setColour (Palette::outlineGrey);
     g.strokePath (track, juce::PathStrokeType (trackWidth, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     // Five scale ticks at 0, 1/4, 1/2, 3/4 and the whole of the way from start to end, below a
@@ -387,9 +373,9 @@ void AppDesLookAndFeel::drawLinearSlider (juce::Graphics& g,
 
     thumb.closeSubPath();
 
-    g.setColour (sliderThumbFill);
+    g.setColour (Palette::sliderThumbFill);
     g.fillPath (thumb);
-    g.setColour (sliderThumbOutline);
+    g.setColour (Palette::sliderThumbOutline);
     g.strokePath (thumb, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
 }
 
@@ -414,7 +400,7 @@ void AppDesLookAndFeel::drawRotarySlider (juce::Graphics& g,
 
     juce::Path background;
     background.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, rotaryStartAngle, rotaryEndAngle, true);
-    g.setColour (rotaryTrack);
+    g.setColour (Palette::rotaryTrack);
     g.strokePath (background, arcStroke);
 
     if (! slider.isEnabled())
@@ -429,6 +415,6 @@ void AppDesLookAndFeel::drawRotarySlider (juce::Graphics& g,
     // Angles run clockwise from twelve o'clock, hence the quarter turn back for cos and sin.
     const juce::Point<float> thumb (centre.x + radius * std::cos (toAngle - juce::MathConstants<float>::halfPi),
                                     centre.y + radius * std::sin (toAngle - juce::MathConstants<float>::halfPi));
-    g.setColour (DisplayColours::spectrumBackground);
+    g.setColour (Palette::spectrumBackground);
     g.fillEllipse (juce::Rectangle<float> (rotaryDotDiameter, rotaryDotDiameter).withCentre (thumb));
 }

@@ -1,4 +1,4 @@
-#include "displays/LevelSources.h"
+#include "editor/LevelSources.h"
 
 #include "processor/PluginProcessor.h"
 

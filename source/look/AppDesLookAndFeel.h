@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/AppDesMenuLookAndFeel.h"
+#include "look/AppDesMenuLookAndFeel.h"
+#include "look/FontTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,13 +27,13 @@ public:
 
     //==============================================================================
     /** Font of every text button that uses this look-and-feel. */
-    juce::Font textButtonFont { 14.0f };
+    juce::Font textButtonFont { Fonts::Fixed::lookDefault };
 
     /** Font of the numeric level read-outs. */
-    juce::Font readoutFont { 14.0f };
+    juce::Font readoutFont { Fonts::Fixed::lookDefault };
 
     /** Font of the meter scales. */
-    juce::Font scaleFont { 14.0f };
+    juce::Font scaleFont { Fonts::Fixed::lookDefault };
 
     //==============================================================================
     /** The sans-serif family to use for a display language, chosen from the installed families.
