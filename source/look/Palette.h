@@ -11,8 +11,8 @@ namespace Palette
 /** Accent purple: scope points, markers, the stereo curve, knob thumbs. */
 inline const juce::Colour accentPurple { 0xFF5B15B6 };
 
-/** The second accent, a violet-magenta (the product has always called it its yellow): selected
-    tab and button texts, folded scope points, the mid curve, knob fills. */
+/** The second accent, a violet-magenta: selected tab and button texts, folded scope points, the
+    mid curve, knob fills. */
 inline const juce::Colour accentViolet { 0xFFC315FF };
 
 /** Outlines of frames, buttons, text fields and combo boxes. */
