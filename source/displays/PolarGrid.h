@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/PixelCanvas.h"
+#include "displays/StaticLayer.h"
 #include "look/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -55,12 +57,30 @@ inline void draw (juce::Graphics& g, const Geometry& geo)
     g.drawLine (geo.cx - R, geo.cy, geo.cx + R, geo.cy, 1.0f);
 }
 
-/** The grid drawn once for a component size into a transparent image, which a scope's canvas
-    starts every frame from. */
+/** The grid that a polar scope's canvas starts every frame from, drawn once per size: inside a
+    window that lends its background (the scope is then opaque) over that background, elsewhere
+    into a transparent image. */
 class Layer
 {
 public:
-    /** The grid for a component of the given size (drawn again only when the size changes). */
+    /** Starts the scope's frame in the canvas over `clip`, from the grid. */
+    void beginFrame (PixelCanvas& canvas, juce::Component& scope, juce::Rectangle<int> clip)
+    {
+        if (scope.isOpaque())
+        {
+            const auto geo = geometry (static_cast<float> (scope.getWidth()), static_cast<float> (scope.getHeight()));
+            canvas.begin (overBackdrop.forComponent (scope, 0, [&geo] (juce::Graphics& g)
+                                                     { draw (g, geo); }),
+                          clip);
+        }
+        else
+        {
+            canvas.begin (forSize (scope.getWidth(), scope.getHeight()), clip);
+        }
+    }
+
+private:
+    /** The grid alone for a component of the given size (drawn again only when the size changes). */
     const juce::Image& forSize (int width, int height)
     {
         if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
@@ -76,7 +96,7 @@ public:
         return image;
     }
 
-private:
     juce::Image image;
+    StaticLayer overBackdrop;
 };
 } // namespace PolarGrid

@@ -282,12 +282,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; the outlines and fans go into the canvas, which is drawn
     // whole at the end.
-    if (isOpaque())
-        canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
-                                                { PolarGrid::draw (lg, geo); }),
-                      g.getClipBounds());
-    else
-        canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);

@@ -143,7 +143,6 @@ private:
     // outlines (centre, left, right), the grid and the canvas.
     std::array<std::vector<juce::Point<float>>, 3> outlines;
     PolarGrid::Layer gridLayer;
-    StaticLayer staticLayer;
     PixelCanvas canvas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PolarLevelComponent)

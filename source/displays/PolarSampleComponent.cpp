@@ -343,12 +343,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; every mark of the frame goes into the canvas, which is drawn
     // whole at the end.
-    if (isOpaque())
-        canvas.begin (staticLayer.forComponent (*this, 0, [&geo] (juce::Graphics& lg)
-                                                { PolarGrid::draw (lg, geo); }),
-                      g.getClipBounds());
-    else
-        canvas.begin (gridLayer.forSize (getWidth(), getHeight()), g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
 
     {
         const juce::ScopedLock scopedLock (lock);

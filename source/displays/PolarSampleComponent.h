@@ -160,7 +160,6 @@ private:
     std::vector<DrawnPoint> drawn;
     std::vector<size_t> nearPoints;
     PolarGrid::Layer gridLayer;
-    StaticLayer staticLayer;
     PixelCanvas canvas;
 
     PillButtonLookAndFeel pillLookAndFeel; // before the button, which uses it
