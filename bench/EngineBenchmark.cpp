@@ -9,6 +9,7 @@
 //   the target alternating with the plain one-output-at-a-time loop over the same terms;
 //   speedupOverScalarLoop is the loop's time over the target's.
 
+#include "BenchmarkMain.h"
 #include "VectorTargetBenchmarks.h"
 #include "engine/Decimator.h"
 
@@ -318,12 +319,5 @@ int main (int argc, char** argv)
     registerOnEachTarget ("x4FirSums", x4FirSums, [] (benchmark::internal::Benchmark* b)
                           { b->Arg (512)->ArgName ("frames"); });
 
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }

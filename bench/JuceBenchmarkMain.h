@@ -1,6 +1,7 @@
 #pragma once
 
-#include <benchmark/benchmark.h>
+#include "BenchmarkMain.h"
+
 #include <juce_events/juce_events.h>
 
 /** The body of main for the benchmarks that need JUCE's message system and GUI side (parameter
@@ -9,12 +10,5 @@
 inline int runBenchmarksWithJuce (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks (argc, argv);
 }
