@@ -12,6 +12,19 @@ namespace ParameterText
 {
 namespace
 {
+    /** strtod in the "C" locale, whatever locale the program runs in: a decimal point is always
+        '.'. */
+    double strtodInCLocale (const char* text)
+    {
+#if JUCE_WINDOWS
+        static const auto cLocale = _create_locale (LC_ALL, "C");
+        return _strtod_l (text, nullptr, cLocale);
+#else
+        static const auto cLocale = newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
+        return strtod_l (text, nullptr, cLocale);
+#endif
+    }
+
     /** The leading whole number of a text, saturated to +-1e9 (far outside every range). */
     int64_t readLeadingWholeNumber (const juce::String& text)
     {
@@ -205,9 +218,8 @@ double readDecimal (const juce::String& text)
         // Too large or too small for a double: strtod in the "C" locale tells which (an infinity
         // or 0), as it does for juce::String, whose own reading overflows an int on exponents
         // with ten or more digits.
-        static const auto cLocale = newlocale (LC_ALL_MASK, "C", static_cast<locale_t> (nullptr));
         const std::string number (p, numberEnd);
-        value = strtod_l (number.c_str(), nullptr, cLocale);
+        value = strtodInCLocale (number.c_str());
     }
     else if (error != std::errc())
     {

@@ -13,7 +13,9 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
-#include <X11/Xlib.h>
+#if JUCE_LINUX
+    #include <X11/Xlib.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -27,6 +29,7 @@ namespace
 {
 using case_names::PrintTo; // a case prints as its name
 
+#if JUCE_LINUX
 /** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
     atoms until some client creates them, and JUCE's windows look them up without creating them
     and then set WM_PROTOCOLS with whatever they found: None, a fatal X error. A window manager
@@ -57,11 +60,17 @@ const struct WindowManagerAtoms
 
     Display* display = XOpenDisplay (nullptr);
 } windowManagerAtoms;
+#endif
 
-/** The bundle: two folders above the shared object (Sorvane.vst3/Contents/<architecture>). */
+/** The bundle: two folders above the plug-in's binary (Sorvane.vst3/Contents/<architecture>),
+    found from this executable's folder as the build placed the two. */
 juce::File bundle()
 {
-    return juce::File (SORVANE_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile (SORVANE_VST3_BINARY_DIR_FROM_TEST)
+        .getParentDirectory()
+        .getParentDirectory();
 }
 
 juce::OwnedArray<juce::PluginDescription> pluginTypes()

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Cross-builds the product for Windows on x86-64 (Release) into build/windows, with Debian's
+# MinGW-w64: the standalone application (Sorvane.exe), the VST3 plug-in (Sorvane.vst3, in the
+# bundle layout of Windows), the offline tool (sorvane_offline.exe), every test program and
+# benchmark, and the zip that ships the application and the plug-in:
+# build/windows/Sorvane-<version>-windows-x86_64.zip.
+#
+# Installs what it needs with apt-get first. The libraries that Debian has for Linux only (libpng,
+# libjpeg, FFTW, Highway, GoogleTest, Google Benchmark) are cross-built from Debian's source
+# packages (cmake/WindowsDependencies.cmake) into a folder outside the clone, reused by later
+# builds while their Debian versions stay the same:
+#   SORVANE_WINDOWS_DEPS   that folder (default: ${XDG_CACHE_HOME:-~/.cache}/sorvane/windows-deps)
+set -eu
+cd "$(dirname "$0")/.."
+
+if [ "$(id -u)" -eq 0 ]; then
+    SUDO=""
+else
+    SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends \
+    build-essential cmake ninja-build pkg-config git ca-certificates dpkg-dev debian-archive-keyring \
+    juce-modules-source googletest python3 \
+    mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+    wine wine64 xvfb xauth
+
+deps=${SORVANE_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane/windows-deps}
+export SORVANE_WINDOWS_DEPS="$deps"
+
+echo "== Windows dependencies (in $deps)"
+cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" \
+      -P cmake/WindowsDependencies.cmake
+
+# Debian's JUCE package, found by its folder: a cross build looks for packages in the Windows
+# folders only.
+juce_dir=$(dirname "$(ls /usr/lib/*/cmake/JUCE-*/JUCEConfig.cmake | head -n 1)")
+
+echo "== Windows build"
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+      -DSORVANE_WINDOWS_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" -DJUCE_DIR="$juce_dir"
+cmake --build build/windows --parallel "$(nproc)"
+cmake --build build/windows --target Sorvane_Package
+
+echo "== Built:"
+ls -d build/windows/source/Sorvane_artefacts/Release/Standalone/Sorvane.exe \
+      build/windows/source/Sorvane_artefacts/Release/VST3/Sorvane.vst3 \
+      build/windows/tests/e2e/sorvane_offline.exe \
+      build/windows/Sorvane-*-windows-x86_64.zip
