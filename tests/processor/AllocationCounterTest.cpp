@@ -51,7 +51,7 @@ const AllocationForm allocationForms[] = {
     { "NothrowNew", [] { return kept (::operator new (24, std::nothrow)); }, [] (void* p) { ::operator delete (p, std::nothrow); }, 0, false },
     { "NothrowNewArray", [] { return kept (::operator new[] (24, std::nothrow)); }, [] (void* p) { ::operator delete[] (p, std::nothrow); }, 0, false },
     { "AlignedNew", [] { return kept (::operator new (24, std::align_val_t (wideAlignment))); }, [] (void* p) { ::operator delete (p, std::align_val_t (wideAlignment)); }, wideAlignment, true },
-    { "AlignedNewArray", [] { return kept (::operator new[] (24, std::align_val_t (wideAlignment))); }, [] (void* p) { ::operator delete[] (p, 24, std::align_val_t (wideAlignment)); }, wideAlignment, true },
+    { "AlignedNewArray", [] { return kept (::operator new[] (24, std::align_val_t (wideAlignment))); }, [] (void* p) { ::operator delete[] (p, std::align_val_t (wideAlignment)); }, wideAlignment, true },
     { "AlignedNothrowNew", [] { return kept (::operator new (24, std::align_val_t (wideAlignment), std::nothrow)); }, [] (void* p) { ::operator delete (p, std::align_val_t (wideAlignment), std::nothrow); }, wideAlignment, false },
     { "AlignedNothrowNewArray", [] { return kept (::operator new[] (24, std::align_val_t (wideAlignment), std::nothrow)); }, [] (void* p) { ::operator delete[] (p, std::align_val_t (wideAlignment), std::nothrow); }, wideAlignment, false },
     { "NewExpression", [] { return kept (new int (7)); }, [] (void* p) { delete static_cast<int*> (p); }, 0, true },
