@@ -27,7 +27,7 @@ struct Result
     juce::String output;
 };
 
-/** Runs the program with the arguments, waits for it (at most a minute) and returns what it
-    wrote to the chosen stream. */
+/** Runs the program with the arguments and returns what it wrote to the chosen stream. Reads
+    until the program closes that stream, then gives it a minute to end (it is killed after). */
 Result run (const juce::File& program, const juce::StringArray& arguments, Stream stream);
 } // namespace ToolProcess

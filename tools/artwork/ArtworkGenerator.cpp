@@ -285,7 +285,7 @@ int checkImages (const juce::File& folder)
         if (! c.sameSize)
             std::cout << ", not the same picture size";
         else if (! c.sameBytes)
-            std::cout << ", largest difference " << c.largestLevelDifference << " levels at " << c.largestAt.x << "," << c.largestAt.y;
+            std::cout << ", largest channel difference " << c.largestLevelDifference << " of 255 at " << c.largestAt.x << "," << c.largestAt.y;
 
         std::cout << ")\n";
     }
