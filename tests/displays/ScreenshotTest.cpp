@@ -1,7 +1,10 @@
 // Renders each scope frame, fed through the processor's display feed with a test signal, to PNG
-// files in the build tree (build/<type>/tests/juce/screenshots/), so the pictures can be looked
-// at: run sorvane_tests --gtest_filter='Screenshots.*'. The test also checks that each frame drew
-// its scope points, its markers and its caption.
+// files in the folder screenshots/ of the working directory, so the pictures can be looked at.
+// ctest runs the test in the test executable's folder, which puts them in
+// build/<type>/tests/juce/screenshots/; run by hand (sorvane_tests --gtest_filter='Screenshots.*')
+// it writes them below the folder it runs in. A relative folder is a valid path on every platform,
+// where the build tree's own path may not be (a cross build for Windows run under Wine). The test
+// also checks that each frame drew its scope points, its markers and its caption.
 
 #include "DisplayTestHelpers.h"
 #include "displays/DisplayFrames.h"
@@ -42,7 +45,7 @@ void feedTestSignal (DisplayFeed& feed, int blocks)
 
 juce::File screenshotDirectory()
 {
-    return juce::File (SORVANE_SCREENSHOT_DIR);
+    return juce::File::getCurrentWorkingDirectory().getChildFile ("screenshots");
 }
 
 /** Paints the frame on the spectrum background and writes it as a PNG. */

@@ -24,17 +24,40 @@
 //       and for the whole, the peak and RMS level and the number of NaN, infinite and subnormal
 //       samples. Fails when any sample is not a finite normal number (or zero), or when the
 //       whole recording is quieter than -60 dBFS RMS.
+//   sorvane_offline render <in.wav> <out.wav> [--block N] [--state FILE] [id=value ...]
+//       Runs a mono or stereo WAV file through a fresh processor at the file's sample rate and
+//       writes what it plays as a 32-bit float WAV file with the same rate and channels. The
+//       processor is prepared for blocks of N frames (512 unless given, at most 1048576) and
+//       takes the file in blocks of N frames (the last one shorter) through the single-precision
+//       entry, as the standalone plays; a mono file goes through as a one-channel block, the
+//       processor's missing right channel being silence. The parameters come from the state file
+//       first (a state blob as write-state writes it; one the processor refuses is an error),
+//       then from the assignments, in order; a value there must be a plain decimal number
+//       ("-3", "1200", "0.25", "1e3") in the parameter's own units, which its range limits. The
+//       output is written beside its final name and takes that name only once complete, so a
+//       failure leaves no partial file (and an existing one as it was). Prints the frames,
+//       channels, sample rate and block size. Fails with a message on stderr for a file that is
+//       missing, unreadable, not a WAV file, without frames or with more than two channels, for
+//       a bad option (--block 0, --block x, an option without its argument, an unknown option)
+//       and for a bad assignment (an unknown ID, no '=', a value that is not a number).
 
 #include "processor/PluginProcessor.h"
+#include "processor/StateBlob.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -372,6 +395,249 @@ int checkOutput (const juce::File& recordingFile)
 
     return 0;
 }
+
+//==================================================================================================
+/** Frames per block for render when no --block is given: a buffer size audio devices often use. */
+constexpr int defaultRenderBlockFrames = 512;
+
+/** The largest block render takes: 2^20 frames, about 22 seconds at 48 kHz. */
+constexpr int largestRenderBlockFrames = 1 << 20;
+
+/** The whole text as one finite decimal number ("-3", "1200", "0.25", "1e3"), read the same way in
+    every locale; nothing for any other text ("abc", "1.5x", "", "nan", "inf", 1e39, which no
+    float holds). */
+std::optional<float> plainNumber (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const auto* end = utf8.data() + utf8.size();
+    double value = 0.0;
+    const auto [next, error] = std::from_chars (utf8.data(), end, value);
+
+    if (utf8.empty() || error != std::errc() || next != end || ! (std::abs (value) <= std::numeric_limits<float>::max()))
+        return std::nullopt;
+
+    return static_cast<float> (value);
+}
+
+/** A positive whole number of frames up to largestRenderBlockFrames, written with digits only. */
+std::optional<int> blockFrames (const juce::String& text)
+{
+    const auto utf8 = text.toStdString();
+    const auto* end = utf8.data() + utf8.size();
+    int value = 0;
+    const auto [next, error] = std::from_chars (utf8.data(), end, value);
+
+    if (utf8.empty() || error != std::errc() || next != end || value < 1 || value > largestRenderBlockFrames)
+        return std::nullopt;
+
+    return value;
+}
+
+struct RenderOptions
+{
+    int blockFrames = defaultRenderBlockFrames;
+    std::optional<juce::File> stateFile;
+    juce::StringArray assignments;
+};
+
+/** Reads render's arguments after its two files; a bad option gives a message and nothing. */
+std::optional<RenderOptions> readRenderOptions (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& argument = arguments[i];
+
+        if (argument != "--block" && argument != "--state")
+        {
+            if (argument.startsWith ("--"))
+            {
+                fail ("unknown option: " + argument);
+                return std::nullopt;
+            }
+
+            options.assignments.add (argument);
+            continue;
+        }
+
+        if (i + 1 >= arguments.size())
+        {
+            fail (argument + " needs an argument");
+            return std::nullopt;
+        }
+
+        const auto& value = arguments[++i];
+
+        if (argument == "--state")
+        {
+            options.stateFile = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            continue;
+        }
+
+        const auto frames = blockFrames (value);
+
+        if (! frames)
+        {
+            fail ("--block takes a whole number of frames from 1 to " + juce::String (largestRenderBlockFrames) + ", not \"" + value + "\"");
+            return std::nullopt;
+        }
+
+        options.blockFrames = *frames;
+    }
+
+    return options;
+}
+
+/** Sets the parameters from id=value assignments, each value a plain number (plainNumber). Checks
+    them all before it sets any; false, with a message, for the first that is not one. */
+bool setFromPlainNumbers (SorvanePluginAudioProcessor& processor, const juce::StringArray& assignments)
+{
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> values;
+
+    for (const auto& assignment : assignments)
+    {
+        if (! assignment.contains ("="))
+        {
+            fail ("not a parameter assignment (id=value): " + assignment);
+            return false;
+        }
+
+        const auto id = assignment.upToFirstOccurrenceOf ("=", false, false);
+        auto* parameter = processor.parameterTree.getParameter (id);
+
+        if (parameter == nullptr)
+        {
+            fail ("no parameter has the ID \"" + id + "\": " + assignment);
+            return false;
+        }
+
+        const auto value = plainNumber (assignment.fromFirstOccurrenceOf ("=", false, false));
+
+        if (! value)
+        {
+            fail ("the value is not a number: " + assignment);
+            return false;
+        }
+
+        values.emplace_back (parameter, *value);
+    }
+
+    for (const auto& [parameter, value] : values)
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+    return true;
+}
+
+/** Restores a state blob from a file; false, with a message, for a file that cannot be read or
+    that holds no state the processor takes (it would keep its parameters as they are). */
+bool restoreStateFile (SorvanePluginAudioProcessor& processor, const juce::File& file)
+{
+    juce::MemoryBlock blob;
+
+    if (! file.existsAsFile() || ! file.loadFileAsData (blob))
+    {
+        fail ("cannot read the state file " + file.getFullPathName());
+        return false;
+    }
+
+    const auto size = static_cast<int> (std::min (blob.getSize(), static_cast<size_t> (std::numeric_limits<int>::max())));
+    auto& parameters = processor.parameterTree;
+
+    if (! StateBlob::read (blob.getData(), size, parameters.state.getType(), StateBlob::currentValuesOf (parameters)).isValid())
+    {
+        fail ("not a state of this processor: " + file.getFullPathName());
+        return false;
+    }
+
+    processor.setStateInformation (blob.getData(), size);
+    return true;
+}
+
+int render (const juce::File& inputFile, const juce::File& outputFile, const juce::StringArray& arguments)
+{
+    const auto options = readRenderOptions (arguments);
+
+    if (! options)
+        return 1;
+
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+
+    if (options->stateFile && ! restoreStateFile (*processor, *options->stateFile))
+        return 1;
+
+    if (! setFromPlainNumbers (*processor, options->assignments))
+        return 1;
+
+    if (! inputFile.existsAsFile())
+        return fail ("no such file: " + inputFile.getFullPathName());
+
+    juce::WavAudioFormat wav;
+    auto input = inputFile.createInputStream();
+
+    if (input == nullptr)
+        return fail ("cannot read " + inputFile.getFullPathName());
+
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (input.release(), true));
+
+    if (reader == nullptr)
+        return fail ("not a WAV file: " + inputFile.getFullPathName());
+
+    const auto channels = static_cast<int> (reader->numChannels);
+    const auto frames = reader->lengthInSamples;
+    const auto sampleRate = reader->sampleRate;
+
+    if (channels < 1 || channels > 2)
+        return fail ("render takes mono and stereo files, not " + juce::String (channels) + " channels: " + inputFile.getFullPathName());
+
+    if (frames <= 0 || ! (sampleRate > 0.0))
+        return fail ("no audio in " + inputFile.getFullPathName());
+
+    // Written beside the output under another name, which the finished file then replaces. Declared
+    // before the writer, which must have closed the file when the temporary one is cleaned up.
+    juce::TemporaryFile temporary (outputFile);
+    auto output = temporary.getFile().createOutputStream();
+
+    if (output == nullptr)
+        return fail ("cannot write " + outputFile.getFullPathName());
+
+    auto& outputStatus = *output;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (output.get(), sampleRate, static_cast<unsigned int> (channels), 32, {}, 0));
+
+    if (writer == nullptr)
+        return fail ("cannot write a WAV file of " + juce::String (channels) + " channels at " + juce::String (sampleRate) + " Hz");
+
+    output.release(); // the writer owns it now
+
+    const auto blockSize = options->blockFrames;
+    processor->prepareToPlay (sampleRate, blockSize);
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 start = 0; start < frames; start += blockSize)
+    {
+        const auto n = static_cast<int> (std::min (static_cast<juce::int64> (blockSize), frames - start));
+        block.setSize (channels, n, false, false, true);
+
+        if (! reader->read (&block, 0, n, start, true, true))
+            return fail ("cannot read " + inputFile.getFullPathName());
+
+        processor->processBlock (block, midi);
+
+        if (! writer->writeFromAudioSampleBuffer (block, 0, n))
+            return fail ("cannot write " + outputFile.getFullPathName());
+    }
+
+    const auto written = writer->flush() && outputStatus.getStatus().wasOk();
+    writer.reset();
+    reader.reset(); // the input may be the output
+
+    if (! written || ! temporary.overwriteTargetFileWithTemporary())
+        return fail ("cannot write " + outputFile.getFullPathName());
+
+    std::cout << "frames=" << frames << " channels=" << channels << " sampleRate=" << sampleRate << " block=" << blockSize << std::endl;
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -406,5 +672,8 @@ int main (int argc, char** argv)
     if (command == "check-output" && rest.size() == 1)
         return checkOutput (cwd.getChildFile (rest[0]));
 
-    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames> | check-output <recording.wav>");
+    if (command == "render" && rest.size() >= 2)
+        return render (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), juce::StringArray (rest.begin() + 2, rest.size() - 2));
+
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames> | check-output <recording.wav> | render <in.wav> <out.wav> [--block N] [--state FILE] [id=value ...]");
 }

@@ -13,7 +13,7 @@
 #include <juce_audio_processors/format_types/juce_VST3Headers.h>
 #undef JUCE_VST3HEADERS_INCLUDE_HEADERS_ONLY
 
-#if JUCE_LINUX
+#if JUCE_LINUX || JUCE_BSD
     #include <X11/Xlib.h>
 #endif
 
@@ -29,38 +29,47 @@ namespace
 {
 using case_names::PrintTo; // a case prints as its name
 
-#if JUCE_LINUX
-/** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
+/** Prepares the window system for JUCE's windows, before JUCE opens any; returns true.
+
+    X11: a bare X server, such as Xvfb without a window manager, holds none of the window manager's
     atoms until some client creates them, and JUCE's windows look them up without creating them
     and then set WM_PROTOCOLS with whatever they found: None, a fatal X error. A window manager
-    creates them; here a connection of the test's own does, before JUCE opens any window, and
-    stays open so that the server keeps them. Without a display (listing the tests) it does
-    nothing. */
-const struct WindowManagerAtoms
+    creates them; here a connection of the test's own does, and stays open until the program
+    ends so that the server keeps them. Without a display (listing the tests) it does nothing.
+    Other window systems need nothing. */
+bool prepareWindowSystem()
 {
-    WindowManagerAtoms()
+#if JUCE_LINUX || JUCE_BSD
+    static const struct WindowManagerAtoms
     {
-        if (display == nullptr)
-            return;
+        WindowManagerAtoms()
+        {
+            if (display == nullptr)
+                return;
 
-        // The atoms JUCE's windows look up without creating them.
-        static constexpr std::array names { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
+            // The atoms JUCE's windows look up without creating them.
+            static constexpr std::array names { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
 
-        for (const auto* name : names)
-            XInternAtom (display, name, False);
+            for (const auto* name : names)
+                XInternAtom (display, name, False);
 
-        XSync (display, False);
-    }
+            XSync (display, False);
+        }
 
-    ~WindowManagerAtoms()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
 
-    Display* display = XOpenDisplay (nullptr);
-} windowManagerAtoms;
+        Display* display = XOpenDisplay (nullptr);
+    } windowManagerAtoms;
 #endif
+
+    return true;
+}
+
+[[maybe_unused]] const bool windowSystemPrepared = prepareWindowSystem();
 
 /** The bundle: two folders above the plug-in's binary (Sorvane.vst3/Contents/<architecture>),
     found from this executable's folder as the build placed the two. */

@@ -7,14 +7,38 @@
 
 namespace
 {
-int reportXError (::Display*, ::XErrorEvent*) { return 0; }
+/** While on, window-system errors are reported to the failing call instead of ending the
+    process. X11 needs it under a bare X server without a window manager, where JUCE names atoms
+    that only a window manager creates (a standalone JUCE application arranges the same). Other
+    window systems need nothing. */
+void tolerateWindowSystemErrors (bool tolerate)
+{
+#if JUCE_LINUX || JUCE_BSD
+    static XErrorHandler previousHandler = nullptr;
+    auto* x11 = juce::X11Symbols::getInstance();
 
-XErrorHandler previousErrorHandler = nullptr;
+    if (tolerate)
+    {
+        previousHandler = x11->xSetErrorHandler ([] (::Display*, ::XErrorEvent*)
+                                                 { return 0; });
+        return;
+    }
+
+    // Errors still on their way are read with the non-fatal handler in place.
+    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
+        if (auto* display = windowSystem->getDisplay())
+            x11->xSync (display, False);
+
+    x11->xSetErrorHandler (previousHandler);
+#else
+    juce::ignoreUnused (tolerate);
+#endif
+}
 } // namespace
 
 DesktopWindow::DesktopWindow (juce::Component& content) : component (content)
 {
-    previousErrorHandler = juce::X11Symbols::getInstance()->xSetErrorHandler (reportXError);
+    tolerateWindowSystemErrors (true);
     component.addToDesktop (0);
     component.setVisible (true);
 }
@@ -22,13 +46,7 @@ DesktopWindow::DesktopWindow (juce::Component& content) : component (content)
 DesktopWindow::~DesktopWindow()
 {
     component.removeFromDesktop();
-
-    // Errors still on their way are read with the non-fatal handler in place.
-    if (auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating())
-        if (auto* display = windowSystem->getDisplay())
-            juce::X11Symbols::getInstance()->xSync (display, False);
-
-    juce::X11Symbols::getInstance()->xSetErrorHandler (previousErrorHandler);
+    tolerateWindowSystemErrors (false);
 }
 
 void DesktopWindow::clickAt (juce::Point<int> point)

@@ -4,10 +4,10 @@
 
 /** Puts a component on the desktop, in a window of its own, for as long as this object lives,
     and delivers mouse clicks to that window as the window system does: through the window's
-    peer, which finds the component under the mouse and sends it the events. Tests run under a
-    bare virtual X server, without a window manager; X errors that this causes (JUCE names atoms
-    that only a window manager creates) are reported to the failing call instead of ending the
-    process, as JUCE arranges for a standalone application. One window at a time.
+    peer, which finds the component under the mouse and sends it the events. On Linux the tests
+    run under a bare virtual X server, without a window manager; X errors that this causes (JUCE
+    names atoms that only a window manager creates) are reported to the failing call instead of
+    ending the process, as JUCE arranges for a standalone application. One window at a time.
 */
 class DesktopWindow
 {

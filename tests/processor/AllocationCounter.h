@@ -1,8 +1,14 @@
 #pragma once
 
-/** Counts heap allocations (malloc, calloc, realloc, and so operator new) made by the current
-    thread while a scope is open. Works by wrapping glibc's allocator in the test executable;
-    under a sanitizer, which brings its own allocator, counting is unavailable. */
+/** Counts heap allocations made by the current thread while a scope is open: every form of
+    operator new (plain, array, aligned, nothrow), and malloc, calloc and realloc, through which
+    JUCE's HeapBlock (and so juce::AudioBuffer) allocates. Each allocation counts once.
+
+    How it sees them: the test executable replaces the global operator new and delete, and takes
+    the place of the C library's malloc, calloc and realloc (with glibc by defining them in the
+    executable; with MinGW-w64 through the linker's --wrap, which the test target's link options
+    turn on). Under a sanitizer, which brings its own allocator, and elsewhere, counting is
+    unavailable. */
 class AllocationCounter
 {
 public:
@@ -23,9 +29,9 @@ private:
     bool wasCounting;
 };
 
-/** While open, every heap allocation by the current thread fails (malloc and its kin return
-    null, so operator new throws std::bad_alloc): for the paths that must survive running out of
-    memory. Available where AllocationCounter is. */
+/** While open, every heap allocation by the current thread fails: operator new throws
+    std::bad_alloc, its nothrow forms return null, and malloc and its kin return null. For the
+    paths that must survive running out of memory. Available where AllocationCounter is. */
 class FailingAllocations
 {
 public:

@@ -457,7 +457,7 @@ TEST (BlockRoad, HugeSamplesKeepTheRunningRmsFinite)
 TEST (BlockRoad, NoAllocationOnceThePreparedSizeIsKnown)
 {
     if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "allocation counting needs glibc without a sanitizer";
+        GTEST_SKIP() << "allocation counting needs glibc or MinGW-w64, without a sanitizer";
 
     const StereoSignal signal (blockFrames, rate);
     const auto processor = makeProcessor();
@@ -556,7 +556,7 @@ void checkGrowthFailure (int numChannels)
 TEST_P (GrowthFailure, GivesASilentBlockThenPlaysTheNext)
 {
     if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "failing allocations needs glibc without a sanitizer";
+        GTEST_SKIP() << "failing allocations needs glibc or MinGW-w64, without a sanitizer";
 
     const auto& c = GetParam();
 
@@ -576,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P (
 TEST (AllocationCounter, SeesAnAllocation)
 {
     if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "allocation counting needs glibc without a sanitizer";
+        GTEST_SKIP() << "allocation counting needs glibc or MinGW-w64, without a sanitizer";
 
     const AllocationCounter counter;
     juce::AudioBuffer<float> buffer (2, 100);

@@ -110,7 +110,7 @@ TEST_F (ProcessorScopes, AOneChannelBlockFeedsTheEnginesOutputForTheMissingChann
 TEST_F (ProcessorScopes, FeedingTheScopesAllocatesNothing)
 {
     if (! AllocationCounter::isAvailable())
-        GTEST_SKIP() << "allocation counting needs glibc without a sanitizer";
+        GTEST_SKIP() << "allocation counting needs glibc or MinGW-w64, without a sanitizer";
 
     auto block = noise<double> (2, 512);
     juce::AudioBuffer<double> empty (0, 512);

@@ -2,7 +2,11 @@
 // transparent ground (1920 x 389). Everything is geometry with fixed values, so the same build
 // writes the same pixels every time.
 //
-// Usage: sorvane_artwork <output folder>
+//   sorvane_artwork <output folder>
+//       Writes background.png and wordmark.png into the folder (scripts/make-artwork.sh).
+//   sorvane_artwork --check <folder>
+//       Draws both images and compares them with the PNG files of that name in the folder (the
+//       committed resources/): prints one line per image and exits with 1 when one differs.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -162,34 +166,147 @@ juce::Image drawWordmark()
     return image;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+/** The images, by the names of their files. */
+struct Artwork
 {
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
+    const char* fileName;
+    juce::Image (*draw)();
+};
+
+constexpr Artwork artwork[] { { "background.png", drawBackground }, { "wordmark.png", drawWordmark } };
+
+juce::MemoryBlock encodePng (const juce::Image& image)
+{
+    juce::MemoryOutputStream stream;
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    return stream.getMemoryBlock();
+}
+
+/** How an image's PNG encoding compares with a committed PNG file. */
+struct Comparison
+{
+    bool sameBytes = false;
+    bool sameSize = false; // both decode, to images of the same size
+    int largestLevelDifference = 0; // of a channel of a decoded pixel, when sameSize
+    juce::Point<int> largestAt;
+};
+
+Comparison compare (const juce::MemoryBlock& encoded, const juce::MemoryBlock& committed)
+{
+    Comparison c;
+    c.sameBytes = encoded == committed;
+
+    const auto decode = [] (const juce::MemoryBlock& png)
+    {
+        return juce::ImageFileFormat::loadFrom (png.getData(), png.getSize()).convertedToFormat (juce::Image::ARGB);
+    };
+
+    const auto drawn = decode (encoded);
+    const auto fromFile = decode (committed);
+    c.sameSize = drawn.isValid() && fromFile.isValid() && drawn.getBounds() == fromFile.getBounds();
+
+    if (! c.sameSize)
+        return c;
+
+    const juce::Image::BitmapData a (drawn, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (fromFile, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < drawn.getHeight(); ++y)
+        for (int x = 0; x < drawn.getWidth(); ++x)
+        {
+            const auto* p = reinterpret_cast<const juce::PixelARGB*> (a.getPixelPointer (x, y));
+            const auto* q = reinterpret_cast<const juce::PixelARGB*> (b.getPixelPointer (x, y));
+
+            for (const auto difference : { p->getAlpha() - q->getAlpha(), p->getRed() - q->getRed(), p->getGreen() - q->getGreen(), p->getBlue() - q->getBlue() })
+                if (std::abs (difference) > c.largestLevelDifference)
+                {
+                    c.largestLevelDifference = std::abs (difference);
+                    c.largestAt = { x, y };
+                }
+        }
+
+    return c;
+}
+
+/** True when a drawn image is the committed one. The committed images were drawn on Linux, and
+    there their encoding must be the file, byte for byte. A MinGW-w64 build draws a few pixels of
+    the background's gradients one level apart: on Windows each channel of each decoded pixel may
+    differ by one level. */
+bool matchesCommitted (const Comparison& c)
+{
+#if JUCE_WINDOWS
+    return c.sameSize && c.largestLevelDifference <= 1;
+#else
+    return c.sameBytes;
+#endif
+}
+
+int writeImages (const juce::File& folder)
+{
+    folder.createDirectory();
+
+    for (const auto& image : artwork)
+    {
+        const auto encoded = encodePng (image.draw());
+        const auto file = folder.getChildFile (image.fileName);
+
+        if (! file.replaceWithData (encoded.getData(), encoded.getSize()))
+        {
+            std::cerr << "could not write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+    }
+
+    return 0;
+}
+
+int checkImages (const juce::File& folder)
+{
+    auto allMatch = true;
+
+    for (const auto& image : artwork)
+    {
+        const auto file = folder.getChildFile (image.fileName);
+        juce::MemoryBlock committed;
+
+        if (! file.loadFileAsData (committed))
+        {
+            std::cout << image.fileName << ": cannot read " << file.getFullPathName() << "\n";
+            allMatch = false;
+            continue;
+        }
+
+        const auto c = compare (encodePng (image.draw()), committed);
+        const auto matches = matchesCommitted (c);
+        allMatch = allMatch && matches;
+
+        std::cout << image.fileName << ": " << (matches ? "matches" : "DIFFERS") << " (" << (c.sameBytes ? "same bytes" : "bytes differ");
+
+        if (! c.sameSize)
+            std::cout << ", not the same picture size";
+        else if (! c.sameBytes)
+            std::cout << ", largest channel difference " << c.largestLevelDifference << " of 255 at " << c.largestAt.x << "," << c.largestAt.y;
+
+        std::cout << ")\n";
+    }
+
+    if (! allMatch)
+        std::cout << "the images differ from what the generator draws: run scripts/make-artwork.sh\n";
+
+    return allMatch ? 0 : 1;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: sorvane_artwork <output folder>\n";
-        return 2;
-    }
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
-    folder.createDirectory();
+    if (argc == 2)
+        return writeImages (cwd.getChildFile (argv[1]));
 
-    const auto ok = writePng (drawBackground(), folder.getChildFile ("background.png"))
-                    && writePng (drawWordmark(), folder.getChildFile ("wordmark.png"));
+    if (argc == 3 && juce::String (argv[1]) == "--check")
+        return checkImages (cwd.getChildFile (argv[2]));
 
-    if (! ok)
-    {
-        std::cerr << "could not write the images to " << folder.getFullPathName() << "\n";
-        return 1;
-    }
-
-    return 0;
+    std::cerr << "usage: sorvane_artwork <output folder> | sorvane_artwork --check <folder>\n";
+    return 2;
 }

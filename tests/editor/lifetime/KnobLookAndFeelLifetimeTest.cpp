@@ -7,6 +7,7 @@
 #include "editor/CheckBox.h"
 #include "editor/SliderKnob.h"
 #include "editor/WidgetTestProcessor.h"
+#include "juce/StandardErrorLogger.h"
 
 #include "CaseNames.h"
 #include <gmock/gmock.h>
@@ -122,6 +123,9 @@ TEST (KnobLookAndFeelLifetimeCheck, AFunctionLocalStaticLookAndFeelIsReportedAtE
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+
+    // The cases read what their child process (this executable again) writes to stderr.
+    installStandardErrorLogger();
 
     // Each case re-runs this executable for its child, so no thread or JUCE state is shared.
     GTEST_FLAG_SET (death_test_style, "threadsafe");
