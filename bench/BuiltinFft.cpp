@@ -6,7 +6,13 @@
     #error "the baseline must use JUCE's built-in transform"
 #endif
 
-#define SORVANE_BUILTIN_FFT_EXPORT __attribute__ ((visibility ("default")))
+// The library's four functions are all it shows: an ELF library hides the rest by default
+// visibility, a DLL exports only what is marked for export once anything is.
+#if JUCE_WINDOWS
+    #define SORVANE_BUILTIN_FFT_EXPORT __declspec (dllexport)
+#else
+    #define SORVANE_BUILTIN_FFT_EXPORT __attribute__ ((visibility ("default")))
+#endif
 
 extern "C"
 {

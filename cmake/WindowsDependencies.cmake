@@ -35,9 +35,10 @@ function(sorvane_find_windows_dependencies)
     # JUCE's image loaders read the system libraries' headers inside namespaces of their own, and
     # its JPEG loader includes libjpeg's internal header; cmake/windows holds a jpeglib.h that
     # settles libjpeg's `boolean` against the Windows headers' before including the real one.
+    # The folder goes first as a plain include folder: those come before every system one.
     add_library(sorvane_windows_image_libraries INTERFACE)
-    target_include_directories(sorvane_windows_image_libraries SYSTEM INTERFACE
-        ${CMAKE_SOURCE_DIR}/cmake/windows ${SORVANE_JPEG_INCLUDE_DIR})
+    target_include_directories(sorvane_windows_image_libraries BEFORE INTERFACE ${CMAKE_SOURCE_DIR}/cmake/windows)
+    target_include_directories(sorvane_windows_image_libraries SYSTEM INTERFACE ${SORVANE_JPEG_INCLUDE_DIR})
     target_link_libraries(sorvane_windows_image_libraries INTERFACE
         PNG::PNG ${SORVANE_JPEG_LIBRARY} ZLIB::ZLIB)
 

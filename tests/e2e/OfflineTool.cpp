@@ -24,6 +24,14 @@
 //       and for the whole, the peak and RMS level and the number of NaN, infinite and subnormal
 //       samples. Fails when any sample is not a finite normal number (or zero), or when the
 //       whole recording is quieter than -60 dBFS RMS.
+//   sorvane_offline print-state <state file>
+//       Restores a state blob (as write-state writes it) into a fresh processor and prints whether
+//       the processor took it ("accepted" or "refused"), then id=value for all 38 parameters with
+//       every digit a float holds, so that two builds' readings of one state can be compared.
+//   sorvane_offline compare-wav <a.wav> <b.wav> <tolerance>
+//       Compares two WAV files of the same rate, channels and length sample by sample and prints
+//       the largest difference; fails when it is above the tolerance (in full scale) or when the
+//       files do not match in shape.
 //   sorvane_offline render <in.wav> <out.wav> [--block N] [--state FILE] [id=value ...]
 //       Runs a mono or stereo WAV file through a fresh processor at the file's sample rate and
 //       writes what it plays as a 32-bit float WAV file with the same rate and channels. The
@@ -174,6 +182,78 @@ int showState (const juce::File& settingsFile)
     }
 
     return 0;
+}
+
+int printState (const juce::File& stateFile)
+{
+    juce::MemoryBlock blob;
+
+    if (! stateFile.loadFileAsData (blob))
+        return fail ("cannot read " + stateFile.getFullPathName());
+
+    auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    const auto size = static_cast<int> (std::min (blob.getSize(), static_cast<size_t> (std::numeric_limits<int>::max())));
+    auto& parameters = processor->parameterTree;
+    const auto accepted = StateBlob::read (blob.getData(), size, parameters.state.getType(), StateBlob::currentValuesOf (parameters)).isValid();
+    processor->setStateInformation (blob.getData(), size);
+
+    std::cout << (accepted ? "accepted" : "refused") << "\n";
+
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (*parameter);
+        std::cout << ranged.paramID << "=" << std::setprecision (std::numeric_limits<float>::max_digits10)
+                  << ranged.convertFrom0to1 (ranged.getValue()) << "\n";
+    }
+
+    return 0;
+}
+
+int compareWav (const juce::File& fileA, const juce::File& fileB, double tolerance)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> a (formats.createReaderFor (fileA));
+    const std::unique_ptr<juce::AudioFormatReader> b (formats.createReaderFor (fileB));
+
+    if (a == nullptr || b == nullptr)
+        return fail ("cannot read " + (a == nullptr ? fileA : fileB).getFullPathName() + " as audio");
+
+    if (a->numChannels != b->numChannels || a->lengthInSamples != b->lengthInSamples || a->sampleRate != b->sampleRate)
+        return fail ("the files differ in shape: " + juce::String (a->numChannels) + " and " + juce::String (b->numChannels) + " channels, "
+                     + juce::String (a->lengthInSamples) + " and " + juce::String (b->lengthInSamples) + " frames, "
+                     + juce::String (a->sampleRate) + " and " + juce::String (b->sampleRate) + " Hz");
+
+    constexpr int piece = 65536;
+    const auto channels = static_cast<int> (a->numChannels);
+    juce::AudioBuffer<float> bufferA (channels, piece), bufferB (channels, piece);
+    auto largest = 0.0;
+    juce::int64 largestAt = 0;
+
+    for (juce::int64 start = 0; start < a->lengthInSamples; start += piece)
+    {
+        const auto n = static_cast<int> (std::min (static_cast<juce::int64> (piece), a->lengthInSamples - start));
+
+        if (! a->read (&bufferA, 0, n, start, true, true) || ! b->read (&bufferB, 0, n, start, true, true))
+            return fail ("cannot read the files");
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < n; ++i)
+            {
+                const auto difference = std::abs (static_cast<double> (bufferA.getSample (channel, i)) - static_cast<double> (bufferB.getSample (channel, i)));
+
+                // A NaN in either file is a difference of its own, larger than any number.
+                if (! (difference <= largest))
+                {
+                    largest = std::isnan (difference) ? std::numeric_limits<double>::infinity() : difference;
+                    largestAt = start + i;
+                }
+            }
+    }
+
+    std::cout << "frames=" << a->lengthInSamples << " channels=" << channels << " largest-difference=" << std::setprecision (3) << largest
+              << " at-frame=" << largestAt << " tolerance=" << tolerance << std::endl;
+    return largest <= tolerance ? 0 : fail ("the files differ by more than the tolerance");
 }
 
 std::unique_ptr<juce::AudioBuffer<float>> readWav (const juce::File& file, int expectedChannels, double& sampleRate)
@@ -672,8 +752,14 @@ int main (int argc, char** argv)
     if (command == "check-output" && rest.size() == 1)
         return checkOutput (cwd.getChildFile (rest[0]));
 
+    if (command == "print-state" && rest.size() == 1)
+        return printState (cwd.getChildFile (rest[0]));
+
+    if (command == "compare-wav" && rest.size() == 3 && rest[2].containsOnly ("0123456789.eE-+"))
+        return compareWav (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), rest[2].getDoubleValue());
+
     if (command == "render" && rest.size() >= 2)
         return render (cwd.getChildFile (rest[0]), cwd.getChildFile (rest[1]), juce::StringArray (rest.begin() + 2, rest.size() - 2));
 
-    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames> | check-output <recording.wav> | render <in.wav> <out.wav> [--block N] [--state FILE] [id=value ...]");
+    return fail ("usage: encode-state [id=value ...] | write-state <file> [id=value ...] | show-state <settings> | text-widths <height> <text>... | compare-capture <settings> <capture.wav> <block frames> | check-output <recording.wav> | print-state <state file> | compare-wav <a.wav> <b.wav> <tolerance> | render <in.wav> <out.wav> [--block N] [--state FILE] [id=value ...]");
 }

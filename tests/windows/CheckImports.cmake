@@ -10,7 +10,7 @@ set(systemDlls
     msvcrt.dll ole32.dll oleaut32.dll rpcrt4.dll setupapi.dll shell32.dll shlwapi.dll user32.dll
     uuid.dll version.dll winmm.dll wininet.dll ws2_32.dll avrt.dll dsound.dll d2d1.dll dwrite.dll
     dxgi.dll d3d11.dll opengl32.dll winspool.drv msimg32.dll shcore.dll usp10.dll wintrust.dll
-    bcrypt.dll iphlpapi.dll netapi32.dll mpr.dll userenv.dll powrprof.dll)
+    bcrypt.dll iphlpapi.dll netapi32.dll mpr.dll userenv.dll powrprof.dll wsock32.dll)
 
 set(failures "")
 

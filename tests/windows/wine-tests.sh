@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine, on a virtual display of their own:
+#   - the Windows build's ctest: the engine tests, the JUCE-side tests (the thread hand-over tests
+#     among them), the editor lifetimes, the VST3 bundle loaded through JUCE's VST3 host, the
+#     offline tool's and the state replay's tests, the artwork and the programs' imports;
+#   - the same audio: the offline tool of each build renders the same input with the same
+#     parameters at 44.1, 48 and 96 kHz, and the outputs agree within 1e-6 of full scale (the
+#     maths libraries differ in their last bits);
+#   - the same state: the state blob each build writes for the same values is byte-identical, and
+#     each build reads the other's to the same values;
+#   - the same decisions on hostile states: a corpus of states (the fuzzer's) replayed through
+#     both builds, nothing crashing and every file accepted or refused alike.
+#
+#   tests/windows/wine-tests.sh <Windows build> <Linux build> [<state corpus folder>]
+#
+# SORVANE_KEEP=1 keeps the working folder (renders, listings, Wine prefix).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+# shellcheck source=tests/windows/wine-session.sh
+source tests/windows/wine-session.sh
+
+WIN_BUILD=$(realpath "$1")
+LINUX_BUILD=$(realpath "$2")
+CORPUS=${3:-}
+
+WIN_TOOL="$WIN_BUILD/tests/e2e/sorvane_offline.exe"
+LINUX_TOOL="$LINUX_BUILD/tests/e2e/sorvane_offline"
+
+wine_session_begin wine-tests "${SORVANE_KEEP:-0}"
+wine_start_display 1920x1080
+echo "== Wine prefix"
+wine_prepare_prefix
+
+echo "== The Windows build's tests under Wine"
+(cd "$WIN_BUILD" && ctest --output-on-failure --parallel "$(nproc)")
+
+# Windows programs write \r\n line ends.
+run_windows_tool() { wine "$WIN_TOOL" "$@" | tr -d '\r'; }
+
+echo "== The same audio from both builds"
+# The parameters besides the defaults: every stage of the engine in use and away from its default.
+changed=(input=-3 cutoff=1200 feedback_param_db=9 highshelf=2500 boost_db=4 approach=1 enable_fc=1 focus=1.5 width=2 output=2 wetdry=80
+         Regulate=0 limiter_release=0.3)
+# Regulation on (the default) with bypass of the cross-feed, to have the regulator and limiter alone.
+regulated=(bypass=1 input=6 limiter_release=0.08)
+
+for rate in 44100 48000 96000; do
+    input="$WORK/in-$rate.wav"
+    # Left pink noise, right a sweep across the band, at -3 dBFS, then a second of silence.
+    sox -n -r "$rate" -c 2 -b 32 -e floating-point "$input" synth 4 pinknoise sine 20-20000 gain -3 pad 0 1
+    for name in default changed regulated; do
+        case $name in
+            default) params=() ;;
+            changed) params=("${changed[@]}") ;;
+            regulated) params=("${regulated[@]}") ;;
+        esac
+        "$LINUX_TOOL" render "$input" "$WORK/linux-$rate-$name.wav" --block 480 "${params[@]}" > /dev/null
+        run_windows_tool render "$(wine_path "$input")" "$(wine_path "$WORK/windows-$rate-$name.wav")" --block 480 "${params[@]}" > /dev/null
+        printf '%6s Hz, %-9s ' "$rate" "$name:"
+        "$LINUX_TOOL" compare-wav "$WORK/linux-$rate-$name.wav" "$WORK/windows-$rate-$name.wav" 1e-6
+    done
+done
+
+echo "== The same state from both builds"
+for name in default changed; do
+    case $name in
+        default) params=() ;;
+        changed) params=("${changed[@]}" block_size=2260 peak_smoother=0.84 window_type=6 windowWidth=1000) ;;
+    esac
+    "$LINUX_TOOL" write-state "$WORK/linux-$name.state" "${params[@]}"
+    run_windows_tool write-state "$(wine_path "$WORK/windows-$name.state")" "${params[@]}"
+    cmp "$WORK/linux-$name.state" "$WORK/windows-$name.state"
+    echo "$name: the state blobs are byte-identical ($(stat -c %s "$WORK/linux-$name.state") bytes)"
+
+    "$LINUX_TOOL" print-state "$WORK/linux-$name.state" > "$WORK/linux-reads-linux-$name.txt"
+    "$LINUX_TOOL" print-state "$WORK/windows-$name.state" > "$WORK/linux-reads-windows-$name.txt"
+    run_windows_tool print-state "$(wine_path "$WORK/linux-$name.state")" > "$WORK/windows-reads-linux-$name.txt"
+    run_windows_tool print-state "$(wine_path "$WORK/windows-$name.state")" > "$WORK/windows-reads-windows-$name.txt"
+    head -n 1 "$WORK/linux-reads-linux-$name.txt" | grep -qx accepted
+    for reading in linux-reads-windows windows-reads-linux windows-reads-windows; do
+        diff "$WORK/linux-reads-linux-$name.txt" "$WORK/$reading-$name.txt"
+    done
+    echo "$name: each build reads the other's state to the same 38 values"
+done
+
+if [ -n "$CORPUS" ]; then
+    echo "== Hostile states: the corpus replayed through both builds"
+    "$LINUX_BUILD/tests/fuzz/sorvane_state_replay" "$CORPUS" > "$WORK/replay-linux.txt"
+    wine "$WIN_BUILD/tests/fuzz/sorvane_state_replay.exe" "$(wine_path "$CORPUS")" | tr -d '\r' > "$WORK/replay-windows.txt"
+    diff "$WORK/replay-linux.txt" "$WORK/replay-windows.txt"
+    echo "$(wc -l < "$WORK/replay-linux.txt") files: $(grep -c ' accepted$' "$WORK/replay-linux.txt" || true) accepted and" \
+         "$(grep -c ' refused$' "$WORK/replay-linux.txt" || true) refused by both builds alike"
+fi
+
+echo "== The Windows build passed its tests under Wine"
