@@ -1,6 +1,6 @@
 #!/bin/sh
-# Draws the editor's images again (resources/background.png and resources/wordmark.png) with the
-# artwork generator, which builds them from fixed geometry.
+# Draws the images again (resources/background.png, resources/wordmark.png and resources/icon.png)
+# with the artwork generator, which builds them from fixed geometry.
 set -eu
 cd "$(dirname "$0")/.."
 

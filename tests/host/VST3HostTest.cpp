@@ -82,11 +82,22 @@ juce::File bundle()
         .getParentDirectory();
 }
 
+/** What a host finds when it scans the folder the bundle was built into, as a DAW scans its VST3
+    folders: the bundle itself on Linux, the plug-in's binary inside it on Windows. */
+juce::StringArray pluginFilesFound()
+{
+    juce::VST3PluginFormat format;
+    return format.searchPathsForPlugins (juce::FileSearchPath (bundle().getParentDirectory().getFullPathName()), true, false);
+}
+
 juce::OwnedArray<juce::PluginDescription> pluginTypes()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle().getFullPathName());
+
+    for (const auto& file : pluginFilesFound())
+        format.findAllTypesForFile (types, file);
+
     return types;
 }
 
@@ -109,6 +120,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate, int bl
 TEST (HostedVst3, TheBundleHoldsOnePluginTypeNamedSorvane)
 {
     ASSERT_TRUE (bundle().isDirectory()) << bundle().getFullPathName();
+    ASSERT_EQ (pluginFilesFound().size(), 1) << pluginFilesFound().joinIntoString (", ");
     const auto types = pluginTypes();
     ASSERT_EQ (types.size(), 1);
     EXPECT_EQ (types[0]->name, "Sorvane");

@@ -4,6 +4,8 @@
 #
 #   cmake -D OBJDUMP=<objdump> -D FILES=<a.exe;b.vst3> -P CheckImports.cmake
 
+cmake_minimum_required(VERSION 3.22)
+
 # The DLLs of Windows itself that the programs may import.
 set(systemDlls
     advapi32.dll comctl32.dll comdlg32.dll crypt32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll

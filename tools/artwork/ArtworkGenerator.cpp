@@ -1,11 +1,13 @@
-// Draws the editor's two images: the background (1520 x 1301) and the white wordmark on a
-// transparent ground (1920 x 389). Everything is geometry with fixed values, so the same build
-// writes the same pixels every time.
+// Draws the editor's two images, the background (1520 x 1301) and the white wordmark on a
+// transparent ground (1920 x 389), and the application's icon (256 x 256), from which the
+// Windows build makes its icon resource. Everything is geometry with fixed values, so the same
+// build writes the same pixels every time.
 //
 //   sorvane_artwork <output folder>
-//       Writes background.png and wordmark.png into the folder (scripts/make-artwork.sh).
+//       Writes background.png, wordmark.png and icon.png into the folder
+//       (scripts/make-artwork.sh).
 //   sorvane_artwork --check <folder>
-//       Draws both images and compares them with the PNG files of that name in the folder (the
+//       Draws the images and compares them with the PNG files of that name in the folder (the
 //       committed resources/): prints one line per image and exits with 1 when one differs.
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,6 +21,7 @@ constexpr int backgroundWidth = 1520;
 constexpr int backgroundHeight = 1301;
 constexpr int wordmarkWidth = 1920;
 constexpr int wordmarkHeight = 389;
+constexpr int iconSize = 256;
 
 /** The background is drawn dark: the editor raises its brightness by half again. */
 juce::Image drawBackground()
@@ -166,6 +169,44 @@ juce::Image drawWordmark()
     return image;
 }
 
+/** The icon: the wordmark's first letter in white on a rounded square of the background's
+    violet, with the background's arcs about the letter. */
+juce::Image drawIcon()
+{
+    juce::Image image (juce::Image::ARGB, iconSize, iconSize, true);
+    juce::Graphics g (image);
+    const auto size = static_cast<float> (iconSize);
+    const auto tile = juce::Rectangle<float> (size, size).reduced (size * 0.03f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xFF2A1650), size * 0.5f, size * 0.4f, juce::Colour (0xFF07040E), size * 0.5f, size * 1.1f, true));
+    g.fillRoundedRectangle (tile, size * 0.18f);
+
+    const juce::Point<float> centre { size * 0.5f, size * 0.5f };
+
+    for (int ring = 1; ring <= 3; ++ring)
+    {
+        const auto radius = size * (0.2f + 0.09f * static_cast<float> (ring));
+        g.setColour (juce::Colour (0xFF7A4FD0).withAlpha (0.5f - 0.12f * static_cast<float> (ring)));
+        juce::Path arc;
+        arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, -juce::MathConstants<float>::halfPi, juce::MathConstants<float>::halfPi, true);
+        g.strokePath (arc, juce::PathStrokeType (size * 0.02f));
+    }
+
+    g.setColour (juce::Colour (0xFFC315FF).withAlpha (0.8f));
+    g.drawRoundedRectangle (tile.reduced (size * 0.01f), size * 0.17f, size * 0.015f);
+
+    // The letter in a box of 0.5 of the icon, condensed as in the wordmark.
+    constexpr auto condense = 0.78f;
+    const auto letterHeight = size * 0.5f;
+    const auto letterScale = letterHeight / 100.0f;
+    auto path = letter ('S');
+    path.applyTransform (juce::AffineTransform::scale (letterScale * condense, letterScale)
+                             .translated ((size - 100.0f * letterScale * condense) * 0.5f, (size - letterHeight) * 0.5f));
+    g.setColour (juce::Colours::white);
+    g.strokePath (path, juce::PathStrokeType (size * 0.07f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return image;
+}
+
 /** The images, by the names of their files. */
 struct Artwork
 {
@@ -173,7 +214,7 @@ struct Artwork
     juce::Image (*draw)();
 };
 
-constexpr Artwork artwork[] { { "background.png", drawBackground }, { "wordmark.png", drawWordmark } };
+constexpr Artwork artwork[] { { "background.png", drawBackground }, { "wordmark.png", drawWordmark }, { "icon.png", drawIcon } };
 
 juce::MemoryBlock encodePng (const juce::Image& image)
 {

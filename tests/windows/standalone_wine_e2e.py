@@ -1,0 +1,369 @@
+#!/usr/bin/env python3
+"""The Windows build's standalone application under Wine, driven as a user drives it.
+
+Wine runs in a prefix of this script's own with its audio on a null ALSA device (a HOME of its
+own whose .asoundrc says so), so that no sound card is needed, on a virtual display; the screen
+has the resolution given (96 dots per inch is 100 %, 192 is 200 %). Two runs of the application:
+
+1. It starts without settings, at 760 by 650 (times the screen's scale in device pixels) with
+   the Polar Level view; each of the six tabs is clicked and turns itself on; the Cutoff value box
+   takes a click and a typed value; a Ctrl-click takes the window to 1100 by 800; the FFT tab is
+   clicked; the close button of the window's title bar quits it, and it writes its settings to
+   %APPDATA%\\Sorvane\\Sorvane.settings: Windows Audio as its device and the state with the
+   typed value, the size and the view.
+2. Started again, it opens at 1100 by 800 with the FFT view, and quits by its close button.
+
+  standalone_wine_e2e.py <Windows build> <Linux build> [<LogPixels>]
+
+The Linux build's offline tool reads the saved state. Needs Wine, Xvfb, xdotool and ImageMagick
+(scripts/build-windows.sh and scripts/install-deps.sh install them). SORVANE_E2E_KEEP=1 keeps
+the working directory (screenshots, logs, settings).
+"""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from editor_e2e import (APP_NAME, MIN_SIZE, TABS, TOGGLE_SIZE, Failure, Image, Layout, Processes,  # noqa: E402
+                        accent_pixels, centre, changed_pixels, expect, expect_values, log, tail, view_values,
+                        wait_until)
+
+SCREEN = (3840, 2400)  # room for the largest window at 200 %
+
+# Where the Cutoff knob's value box lies in the compact layout (editor pixels at 100 %).
+CUTOFF_VALUE_BOX = (95, 600)
+TYPED_CUTOFF = 1234
+
+
+def scaled(rect_or_point, scale):
+    return tuple(int(round(v * scale)) for v in rect_or_point)
+
+
+def close_button_red(r, g, b):
+    return r > 120 and g < 80 and b < 80
+
+
+class WineEnvironment:
+    """A virtual display and a Wine prefix of this script's own."""
+
+    def __init__(self, work, processes, log_pixels):
+        self.work, self.processes, self.log_pixels = work, processes, log_pixels
+        self.env = dict(os.environ)
+        self.home = os.path.join(work, "home")
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+                              "-nolisten", "tcp"], os.path.join(self.work, "xvfb.log"), pass_fds=(write_end,))
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + 15
+        os.set_blocking(read_end, False)
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            try:
+                number += os.read(read_end, 16)
+            except BlockingIOError:
+                time.sleep(0.05)
+        os.close(read_end)
+        expect(number.strip().isdigit(), "Xvfb did not start:\n" + tail(os.path.join(self.work, "xvfb.log")))
+
+        os.makedirs(self.home, exist_ok=True)
+        with open(os.path.join(self.home, ".asoundrc"), "w") as file:
+            file.write("pcm.!default { type null }\n")
+
+        self.env.update({"DISPLAY": ":" + number.strip().decode(), "HOME": self.home,
+                         "WINEPREFIX": os.path.join(self.work, "prefix"), "WINEDEBUG": "-all",
+                         "WINEDLLOVERRIDES": "mscoree,mshtml="})
+        self.run(["wineboot", "--init"])
+        self.run(["wineserver", "-w"])
+        self.run(["wine", "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD",
+                  "/d", str(self.log_pixels), "/f"])
+        self.run(["wineserver", "-w"])
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def run(self, arguments, check=True):
+        result = subprocess.run(arguments, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if check and result.returncode != 0:
+            raise Failure("%s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr.strip()))
+        return result.stdout.replace("\r", "")
+
+    def settings_file(self):
+        found = glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Roaming",
+                                       APP_NAME, APP_NAME + ".settings"))
+        return found[0] if found else None
+
+
+class WineApplication:
+    """One run of the standalone application under Wine, seen from outside. Sizes and points are
+    in editor pixels at 100 %; the window has them times the screen's scale in device pixels."""
+
+    def __init__(self, environment, binary, name):
+        self.environment, self.binary, self.name = environment, binary, name
+        self.work = environment.work
+        self.scale = environment.log_pixels / 96.0
+        self.log_path = os.path.join(self.work, name + "-app.log")
+        self.process = None
+        self.window = None
+        self.frame = None  # (left, top, right, bottom) in device pixels
+        self.shots = 0
+
+    def start(self, expected_size):
+        self.process = self.environment.processes.start(["wine", self.binary], self.log_path, env=self.environment.env)
+        self.window = wait_until(60, self.find_window, 0.2)
+        expect(self.window, "%s: no window named %s appeared within 60 s%s" % (self.name, APP_NAME, self.log_tail()))
+
+        # The frame that the standalone draws around its editor (title bar, border, the notice that
+        # the input is muted) is measured from the window, which holds an editor of the expected
+        # size times the screen's scale.
+        width, height = wait_until(10, self.stable_geometry)
+        editor = scaled(expected_size, self.scale)
+        side = (width - editor[0]) // 2
+        top = height - editor[1] - side
+        expect(width - editor[0] == 2 * side and 0 <= side <= 12 * self.scale and 15 * self.scale <= top <= 80 * self.scale,
+               "%s: a window of %d by %d device pixels does not hold an editor of %d by %d (%d by %d at %d %%)"
+               % (self.name, width, height, expected_size[0], expected_size[1], editor[0], editor[1],
+                  round(self.scale * 100)))
+        self.frame = (side, top, side, side)
+        log("   %s: window %d by %d device pixels: an editor of %d by %d at %d %%"
+            % (self.name, width, height, expected_size[0], expected_size[1], round(self.scale * 100)))
+
+        # Let the editor paint and its opening timer (2.8 s of repaints) run out.
+        time.sleep(3.5)
+
+    def find_window(self):
+        if self.process.poll() is not None:
+            raise Failure("%s: the application exited with status %d before showing its window%s"
+                          % (self.name, self.process.returncode, self.log_tail()))
+        output = self.environment.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % APP_NAME], check=False)
+        windows = output.split()
+        return windows[0] if windows else None
+
+    def log_tail(self):
+        text = tail(self.log_path)
+        return "\n---- application log:\n" + text if text else ""
+
+    def geometry(self):
+        output = self.environment.run(["xdotool", "getwindowgeometry", "--shell", self.window])
+        values = dict(line.split("=", 1) for line in output.split() if "=" in line)
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def stable_geometry(self):
+        first = self.geometry()
+        time.sleep(0.3)
+        return first if self.geometry() == first else None
+
+    def editor_size(self):
+        left, top, right, bottom = self.frame
+        width, height = self.geometry()
+        return (width - left - right, height - top - bottom)
+
+    def expect_size(self, size, when):
+        wanted = scaled(size, self.scale)
+        reached = wait_until(5, lambda: self.editor_size() == wanted and self.stable_geometry())
+        actual = self.editor_size()
+        expect(reached and actual == wanted, "%s: %s the editor is %d by %d device pixels, expected %d by %d"
+               % (self.name, when, actual[0], actual[1], wanted[0], wanted[1]))
+
+    def xdotool(self, *arguments):
+        self.environment.run(["xdotool"] + list(arguments))
+
+    def to_window(self, point):
+        left, top, _, _ = self.frame
+        x, y = scaled(point, self.scale)
+        return (str(x + left), str(y + top))
+
+    def click(self, point, ctrl=False, settle=0.8):
+        x, y = self.to_window(point)
+        if ctrl:
+            self.xdotool("mousemove", "--window", self.window, x, y, "keydown", "Control_L", "click", "1",
+                         "keyup", "Control_L")
+        else:
+            self.xdotool("mousemove", "--window", self.window, x, y, "click", "1")
+        time.sleep(settle)
+
+    def park_pointer(self):
+        x, y = self.to_window((8, 325))
+        self.xdotool("mousemove", "--window", self.window, x, y)
+        time.sleep(0.3)
+
+    def window_shot(self, label):
+        self.shots += 1
+        path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
+        self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
+        return Image.read_ppm(path)
+
+    def screenshot(self, label):
+        """The editor area, in device pixels, once two pictures in a row are alike (at most four)."""
+        left, top, right, bottom = self.frame
+        previous = None
+        for _ in range(4):
+            whole = self.window_shot(label)
+            image = whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
+            if previous is not None and previous.data == image.data:
+                break
+            previous = image
+            time.sleep(0.25)
+        return image
+
+    def quit(self):
+        """Quits as a user does, with the close button of the window's title bar: the red cross at
+        its right end, found in a picture of the title bar."""
+        whole = self.window_shot("title-bar")
+        bar = whole.crop((whole.width // 2, 0, whole.width // 2, self.frame[1]))
+        points = [(x, y) for y in range(bar.height) for x in range(bar.width) if close_button_red(*bar.pixel(x, y))]
+        expect(len(points) >= 6, "%s: no close button (red cross) in the title bar" % self.name)
+        x = whole.width // 2 + sum(p[0] for p in points) // len(points)
+        y = sum(p[1] for p in points) // len(points)
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        try:
+            status = self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            raise Failure("%s: the application did not quit within 30 s of its close button" % self.name)
+        self.environment.processes.running.remove(self.process)
+        expect(status == 0, "%s: the application exited with status %d%s" % (self.name, status, self.log_tail()))
+
+
+def saved_state(linux_tool, settings):
+    output = subprocess.run([linux_tool, "show-state", settings], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            text=True)
+    expect(output.returncode == 0, "the saved settings hold no state: %s" % output.stderr.strip())
+    values = {}
+    for line in output.stdout.split("\n"):
+        if "=" in line:
+            key, value = line.split("=", 1)
+            values[key] = float(value)
+    expect(values.get("params-in-state") == 38, "the saved state does not hold all 38 parameters")
+    return values
+
+
+def expect_tab_on(image, layout, index, scale, when):
+    counts = [accent_pixels(image, scaled(rect, scale)) for rect in layout.tabs()]
+    expect(counts[index] >= 8 and all(count == 0 for i, count in enumerate(counts) if i != index),
+           "%s: the tab \"%s\" should be the one on; accent-coloured pixels per tab: %s"
+           % (when, TABS[index], dict(zip(TABS, counts))))
+
+
+def run_1(environment, binary, linux_tool, widths):
+    log("== Run 1: every tab, a value typed into a value box, Ctrl-click to 1100 by 800, the FFT tab, close")
+    app = WineApplication(environment, binary, "run1")
+    app.start(MIN_SIZE)
+    scale = app.scale
+    layout = Layout(760, 650, widths)
+    app.park_pointer()
+    opening = app.screenshot("opening")
+    expect_tab_on(opening, layout, TABS.index("Polar Level"), scale, "on opening without settings")
+
+    shots = []
+    for index, tab in enumerate(TABS):
+        app.click(centre(layout.tabs()[index]))
+        app.park_pointer()
+        shot = app.screenshot("tab-" + tab)
+        expect_tab_on(shot, layout, index, scale, "after clicking \"%s\"" % tab)
+        shots.append(shot)
+    middle = scaled((110, 118, 540, 340), scale)
+    for index in range(6):
+        for other in range(index):
+            expect(changed_pixels(shots[index], shots[other], middle) > 200 * scale * scale,
+                   "the middle area looks the same for \"%s\" and \"%s\"" % (TABS[other], TABS[index]))
+    log("   each of the six tabs turns itself on and shows its own view")
+
+    # A value typed into the Cutoff knob's value box.
+    app.click(CUTOFF_VALUE_BOX)
+    app.xdotool("type", "--delay", "60", str(TYPED_CUTOFF))
+    app.xdotool("key", "Return")
+    time.sleep(0.8)
+    log("   typed %d into the Cutoff value box" % TYPED_CUTOFF)
+
+    app.click(layout.free_spot(), ctrl=True)
+    app.expect_size(TOGGLE_SIZE, "after a Ctrl-click at 760 by 650")
+    big = Layout(TOGGLE_SIZE[0], TOGGLE_SIZE[1], widths)
+    app.click(centre(big.tabs()[TABS.index("FFT")]))
+    app.park_pointer()
+    expect_tab_on(app.screenshot("big-FFT"), big, TABS.index("FFT"), scale, "at 1100 by 800 after clicking \"FFT\"")
+    log("   Ctrl-click to 1100 by 800, then the FFT tab")
+
+    app.quit()
+    settings = environment.settings_file()
+    expect(settings, "the application wrote no settings under %APPDATA%\\" + APP_NAME)
+    with open(settings, encoding="utf-8", errors="replace") as file:
+        text = file.read()
+    device = re.search(r'deviceType="([^"]*)"', text)
+    expect(device and device.group(1) == "Windows Audio",
+           "the settings name the audio device type %s, not Windows Audio" % (device.group(1) if device else "none"))
+    state = saved_state(linux_tool, settings)
+    expected = {"cutoff": TYPED_CUTOFF, "windowWidth": TOGGLE_SIZE[0], "windowHeight": TOGGLE_SIZE[1]}
+    expected.update(view_values(TABS.index("FFT")))
+    expect_values(state, expected, "after run 1")
+    log("   quit by the close button; %s holds Windows Audio, cutoff %d, 1100 by 800 and the FFT view"
+        % (os.path.relpath(settings, environment.env["WINEPREFIX"]), TYPED_CUTOFF))
+
+
+def run_2(environment, binary, widths):
+    log("== Run 2: the restart")
+    app = WineApplication(environment, binary, "run2")
+    app.start(TOGGLE_SIZE)
+    app.expect_size(TOGGLE_SIZE, "on opening again")
+    big = Layout(TOGGLE_SIZE[0], TOGGLE_SIZE[1], widths)
+    app.park_pointer()
+    expect_tab_on(app.screenshot("reopened"), big, TABS.index("FFT"), app.scale, "on opening again")
+    log("   opens at 1100 by 800 with the FFT view, as it was left")
+    app.quit()
+
+
+def main(arguments):
+    if len(arguments) not in (2, 3):
+        print(__doc__.split("\n\n")[-2], file=sys.stderr)
+        return 2
+    windows_build, linux_build = (os.path.realpath(a) for a in arguments[:2])
+    log_pixels = int(arguments[2]) if len(arguments) == 3 else 96
+    binary = os.path.join(windows_build, "source", "Sorvane_artefacts", "Release", "Standalone", APP_NAME + ".exe")
+    windows_tool = os.path.join(windows_build, "tests", "e2e", "sorvane_offline.exe")
+    linux_tool = os.path.join(linux_build, "tests", "e2e", "sorvane_offline")
+    for path in (binary, windows_tool, linux_tool):
+        if not os.path.exists(path):
+            print("missing %s: build both builds first" % path)
+            return 1
+    for program in ("wine", "wineserver", "wineboot", "Xvfb", "xdotool", "import"):
+        if shutil.which(program) is None:
+            print("missing the program %s" % program)
+            return 1
+
+    work = tempfile.mkdtemp(prefix="sorvane-wine-e2e.")
+    processes = Processes()
+    environment = WineEnvironment(work, processes, log_pixels)
+    failed = True
+    started = time.monotonic()
+    try:
+        log("== Wine prefix and virtual display (%d dots per inch)" % log_pixels)
+        environment.start()
+        # The tab row is laid out from text widths in the fonts the Windows build draws with.
+        widths = [int(w) for w in environment.run(["wine", windows_tool, "text-widths", "12", "FFT", "Settings",
+                                                   "Info"]).split()]
+        expect(len(widths) == 3 and all(w > 0 for w in widths), "cannot measure the tab texts")
+        run_1(environment, binary, linux_tool, widths)
+        run_2(environment, binary, widths)
+        log("== The standalone application under Wine passed (%.0f s)" % (time.monotonic() - started))
+        failed = False
+    except Failure as failure:
+        log("FAILED: %s" % failure)
+    finally:
+        processes.stop_all()
+        environment.stop()
+        if failed or os.environ.get("SORVANE_E2E_KEEP") == "1":
+            log("working directory kept: %s" % work)
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
