@@ -9,7 +9,7 @@
 // The library's four functions are all it shows: an ELF library hides the rest by default
 // visibility, a DLL exports only what is marked for export once anything is.
 #if JUCE_WINDOWS
-    #define SORVANE_BUILTIN_FFT_EXPORT __declspec (dllexport)
+    #define SORVANE_BUILTIN_FFT_EXPORT __declspec(dllexport)
 #else
     #define SORVANE_BUILTIN_FFT_EXPORT __attribute__ ((visibility ("default")))
 #endif
