@@ -50,7 +50,7 @@ void PixelCanvas::resize (juce::Rectangle<int> area)
     maskInUse = false;
 }
 
-void PixelCanvas::begin (juce::Rectangle<int> area)
+void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
 {
     // A collection of marks left unfilled is dropped, so that the mask is empty again.
     if (maskInUse)
@@ -58,15 +58,18 @@ void PixelCanvas::begin (juce::Rectangle<int> area)
 
     resize (area);
     opaque = false;
+    grid = newGrid;
+    shiftX = grid.fraction.x - static_cast<float> (originX);
+    shiftY = grid.fraction.y - static_cast<float> (originY);
 
     for (int y = 0; y < height; ++y)
         std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
 }
 
-void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
+void PixelCanvas::begin (const PixelGrid& newGrid, const juce::Image& layer, juce::Rectangle<int> area)
 {
     jassert (layer.getFormat() == juce::Image::ARGB);
-    begin (area);
+    begin (newGrid, area);
 
     // The part of the layer inside the area, in canvas pixels.
     const auto overlap = layer.getBounds().getIntersection (area);
@@ -81,9 +84,9 @@ void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
         std::memcpy (pixelAt (overlap.getX() - originX, y - originY), source.getPixelPointer (overlap.getX(), y), bytes);
 }
 
-void PixelCanvas::begin (const StripedImage& layer, juce::Rectangle<int> area)
+void PixelCanvas::begin (const PixelGrid& newGrid, const StripedImage& layer, juce::Rectangle<int> area)
 {
-    begin (layer.getImage(), area);
+    begin (newGrid, layer.getImage(), area);
     opaque = layer.isOpaque() && layer.getImage().getBounds().contains (getArea());
 }
 
@@ -139,8 +142,9 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
     if (pixels == nullptr || ! (diameter > 0.0f) || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    x -= static_cast<float> (originX);
-    y -= static_cast<float> (originY);
+    x = canvasX (x);
+    y = canvasY (y);
+    diameter *= grid.sizeScale();
 
     if (diameter > largestSpriteDiameter)
     {
@@ -206,10 +210,11 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
     if (! (std::isfinite (x1) && std::isfinite (y1) && std::isfinite (x2) && std::isfinite (y2)))
         return;
 
-    x1 -= static_cast<float> (originX);
-    x2 -= static_cast<float> (originX);
-    y1 -= static_cast<float> (originY);
-    y2 -= static_cast<float> (originY);
+    x1 = canvasX (x1);
+    x2 = canvasX (x2);
+    y1 = canvasY (y1);
+    y2 = canvasY (y2);
+    thickness *= grid.sizeScale();
 
     const auto steep = std::abs (y2 - y1) > std::abs (x2 - x1);
 
@@ -359,7 +364,7 @@ void PixelCanvas::addLineToMask (float x1, float y1, float x2, float y2, float t
                    maskInUse = true; });
 }
 
-void PixelCanvas::fillMask (juce::Colour colour, juce::Rectangle<int> clip)
+void PixelCanvas::fillMaskWithin (juce::Colour colour, juce::Rectangle<int> clip)
 {
     if (! maskInUse)
         return;

@@ -23,9 +23,8 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
                                        RunFunction&& coverRun) const
 {
     // In canvas pixels from here on.
-    const juce::Point<float> origin (static_cast<float> (originX), static_cast<float> (originY));
-    clip = clip.translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
-    bottom -= origin.y;
+    clip = grid.covering (clip).translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
+    bottom = canvasY (bottom);
 
     if (pixels == nullptr || clip.isEmpty() || count < 2 || ! std::isfinite (bottom))
         return;
@@ -108,8 +107,8 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
     for (int i = 0; i + 1 < count; ++i)
     {
-        const auto a = points[i] - origin;
-        const auto b = points[i + 1] - origin;
+        const juce::Point<float> a (canvasX (points[i].x), canvasY (points[i].y));
+        const juce::Point<float> b (canvasX (points[i + 1].x), canvasY (points[i + 1].y));
 
         if (! (a.isFinite() && b.isFinite()) || ! (b.x > a.x))
             continue;
