@@ -62,6 +62,16 @@ void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
     shiftX = grid.fraction.x - static_cast<float> (originX);
     shiftY = grid.fraction.y - static_cast<float> (originY);
 
+    // The dots' levels are made again in the other steps if the grid has changed between plain
+    // and scaled (the window went to another screen).
+    if (const auto steps = grid.isPlain() ? subPixelSteps : scaledSubPixelSteps; steps != spriteSteps)
+    {
+        spriteSteps = steps;
+        spriteIndex.clear();
+        sprites.clear();
+        spriteLevels.clear();
+    }
+
     for (int y = 0; y < height; ++y)
         std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
 }
@@ -93,8 +103,8 @@ void PixelCanvas::begin (const PixelGrid& newGrid, const StripedImage& layer, ju
 //==================================================================================================
 const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offsetX, int offsetY)
 {
-    constexpr auto offsets = subPixelSteps * subPixelSteps;
-    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * subPixelSteps + offsetX);
+    const auto offsets = spriteSteps * spriteSteps;
+    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * spriteSteps + offsetX);
 
     if (spriteIndex.size() <= key)
         spriteIndex.resize (static_cast<size_t> ((diameterSteps + 1) * offsets), -1);
@@ -103,7 +113,7 @@ const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offset
     {
         // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
         // path, taken from the table itself, 255 standing for full.
-        const auto step = 1.0f / static_cast<float> (subPixelSteps);
+        const auto step = 1.0f / static_cast<float> (spriteSteps);
         const auto diameter = static_cast<float> (diameterSteps) * step;
         const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
 
@@ -158,7 +168,7 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
     if (x + diameter < -1.0f || y + diameter < -1.0f || x > static_cast<float> (width) || y > static_cast<float> (height))
         return;
 
-    const auto steps = static_cast<float> (subPixelSteps);
+    const auto steps = static_cast<float> (spriteSteps);
     const auto diameterSteps = static_cast<int> (std::lround (diameter * steps));
 
     if (diameterSteps == 0)
@@ -169,13 +179,13 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
     auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * steps));
     auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * steps));
 
-    if (offsetX == subPixelSteps)
+    if (offsetX == spriteSteps)
     {
         offsetX = 0;
         ++left;
     }
 
-    if (offsetY == subPixelSteps)
+    if (offsetY == spriteSteps)
     {
         offsetY = 0;
         ++top;

@@ -107,8 +107,10 @@ public:
         context of the paint whose grid the canvas lies on). */
     void drawTo (juce::Graphics& g) const { image->drawAt (g, grid, originX, originY, opaque); }
 
-    /** Steps of a dot's position and diameter, per pixel. */
+    /** Steps of a dot's position and diameter, per pixel: on the plain grid, and on a scaled one,
+        whose larger dots need finer steps to stay as close to juce's. */
     static constexpr int subPixelSteps = 16;
+    static constexpr int scaledSubPixelSteps = 32;
 
     /** Dots up to this diameter come from stored levels; larger ones are drawn by juce::Graphics. */
     static constexpr float largestSpriteDiameter = 16.0f;
@@ -180,6 +182,8 @@ private:
     std::vector<int> runStarts, runEnds;
     std::vector<uint8_t> runLevels;
 
+    /** The steps that the dots' levels were made in (subPixelSteps or scaledSubPixelSteps). */
+    int spriteSteps = subPixelSteps;
     std::vector<int32_t> spriteIndex;
     std::vector<Sprite> sprites;
     std::vector<uint8_t> spriteLevels;
