@@ -54,7 +54,7 @@ void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
 {
     // A collection of marks left unfilled is dropped, so that the mask is empty again.
     if (maskInUse)
-        fillMask (juce::Colours::transparentBlack);
+        fillMaskWithin (juce::Colours::transparentBlack, getArea());
 
     resize (area);
     opaque = false;
@@ -149,6 +149,9 @@ const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offset
 
 void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->ellipse (x, y, diameter, colour))
+        return;
+
     if (pixels == nullptr || ! (diameter > 0.0f) || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
@@ -358,6 +361,9 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
 
 void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->line (x1, y1, x2, y2, thickness, colour))
+        return;
+
     const auto source = colour.getPixelARGB();
 
     coverLine (x1, y1, x2, y2, thickness, [this, source] (int x, int y, float coverage)
@@ -367,11 +373,30 @@ void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickn
 //==================================================================================================
 void PixelCanvas::addLineToMask (float x1, float y1, float x2, float y2, float thickness)
 {
+    if (markListener != nullptr && ! markListener->lineToMask (x1, y1, x2, y2, thickness))
+        return;
+
     coverLine (x1, y1, x2, y2, thickness, [this] (int x, int y, float coverage)
                {
                    mask[static_cast<size_t> (y * width + x)] += coverage;
                    touchedTiles[static_cast<size_t> ((y >> tileShift) * tileColumns + (x >> tileShift))] = 1;
                    maskInUse = true; });
+}
+
+void PixelCanvas::fillMask (juce::Colour colour, juce::Rectangle<int> clip)
+{
+    if (markListener != nullptr && ! markListener->maskFill (colour, clip))
+        return;
+
+    fillMaskWithin (colour, grid.covering (clip));
+}
+
+void PixelCanvas::fillMask (juce::Colour colour)
+{
+    if (markListener != nullptr && ! markListener->maskFill (colour, std::nullopt))
+        return;
+
+    fillMaskWithin (colour, getArea());
 }
 
 void PixelCanvas::fillMaskWithin (juce::Colour colour, juce::Rectangle<int> clip)

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /** A premultiplied ARGB image that a display draws its many small marks into directly: dots,
@@ -93,10 +94,10 @@ public:
     /** Blends the colour into every pixel by the mask's coverage there (at most full) within the
         clip (an area of the component, as Graphics::reduceClipRegion takes it), and empties the
         mask. */
-    void fillMask (juce::Colour colour, juce::Rectangle<int> clip) { fillMaskWithin (colour, grid.covering (clip)); }
+    void fillMask (juce::Colour colour, juce::Rectangle<int> clip);
 
     /** Blends the colour into every pixel by the mask's coverage, and empties the mask. */
-    void fillMask (juce::Colour colour) { fillMaskWithin (colour, getArea()); }
+    void fillMask (juce::Colour colour);
 
     //==============================================================================================
     /** The canvas as an image, its top-left pixel at the area's top-left corner (valid until the
@@ -106,6 +107,28 @@ public:
     /** Draws the canvas where it belongs in the component, onto the device's pixels (g is the
         context of the paint whose grid the canvas lies on). */
     void drawTo (juce::Graphics& g) const { image->drawAt (g, grid, originX, originY, opaque); }
+
+    //==============================================================================================
+    /** Told every mark that any canvas is asked to draw while it is installed, as given, before
+        the canvas draws it: tests draw the same marks with juce::Graphics and compare. Each call
+        returns whether the canvas goes on to draw the mark. Message thread only. */
+    class MarkListener
+    {
+    public:
+        virtual ~MarkListener() = default;
+
+        virtual bool ellipse (float x, float y, float diameter, juce::Colour colour) = 0;
+        virtual bool line (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour) = 0;
+        virtual bool lineToMask (float x1, float y1, float x2, float y2, float thickness) = 0;
+
+        /** The mask filled within a clip of the component, or wherever the paint draws. */
+        virtual bool maskFill (juce::Colour colour, std::optional<juce::Rectangle<int>> clip) = 0;
+
+        virtual bool areaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour) = 0;
+    };
+
+    /** Installs the listener of every canvas, or none. */
+    static void setMarkListener (MarkListener* listener) noexcept { markListener = listener; }
 
     /** Steps of a dot's position and diameter, per pixel: on the plain grid, and on a scaled one,
         whose larger dots need finer steps to stay as close to juce's. */
@@ -187,4 +210,6 @@ private:
     std::vector<int32_t> spriteIndex;
     std::vector<Sprite> sprites;
     std::vector<uint8_t> spriteLevels;
+
+    static inline MarkListener* markListener = nullptr;
 };

@@ -164,6 +164,9 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
 void PixelCanvas::fillAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->areaUnderCurve (points, count, bottom, clip, colour))
+        return;
+
     const auto source = colour.getPixelARGB();
 
     // The pixels along the curve are blended as they come; the runs below it are noted per column
