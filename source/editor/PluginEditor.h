@@ -80,6 +80,10 @@ public:
     int getBackdropVersion() const noexcept override { return backdropVersion; }
     bool isBackdropOpaque() const noexcept override { return backdrop.isOpaque(); }
 
+    /** Draws the backdrop anew: the colour, the background stretched to the editor and the
+        wordmark, which paint and drawBackdropUnder copy from an image drawn once per size. */
+    void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
+
     //==============================================================================================
     // Layouts (PluginEditorCompact.cpp, PluginEditorLayout.cpp).
 
@@ -322,9 +326,6 @@ private:
 
         bool operator== (const BackdropKey&) const = default;
     };
-
-    /** The background colour, the background stretched to the editor and the wordmark. */
-    void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
 
     /** Draws the backdrop again, on the editor's grid, if the size, colour or images have changed
         or the grid is not near the one it was drawn on (PixelGrid::isNear). */
