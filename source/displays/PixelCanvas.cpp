@@ -50,7 +50,7 @@ void PixelCanvas::resize (juce::Rectangle<int> area)
     maskInUse = false;
 }
 
-void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
+void PixelCanvas::start (const PixelGrid& newGrid, juce::Rectangle<int> area)
 {
     // A collection of marks left unfilled is dropped, so that the mask is empty again.
     if (maskInUse)
@@ -71,18 +71,44 @@ void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
         sprites.clear();
         spriteLevels.clear();
     }
+}
+
+void PixelCanvas::clearOutside (juce::Rectangle<int> kept)
+{
+    const auto clear = [this] (int y, int from, int to)
+    {
+        if (to > from)
+            std::memset (pixelAt (from, y), 0, static_cast<size_t> (to - from) * sizeof (juce::PixelARGB));
+    };
 
     for (int y = 0; y < height; ++y)
-        std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
+    {
+        if (y >= kept.getY() && y < kept.getBottom())
+        {
+            clear (y, 0, kept.getX());
+            clear (y, kept.getRight(), width);
+        }
+        else
+        {
+            clear (y, 0, width);
+        }
+    }
+}
+
+void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
+{
+    start (newGrid, area);
+    clearOutside ({});
 }
 
 void PixelCanvas::begin (const PixelGrid& newGrid, const juce::Image& layer, juce::Rectangle<int> area)
 {
     jassert (layer.getFormat() == juce::Image::ARGB);
-    begin (newGrid, area);
+    start (newGrid, area);
 
-    // The part of the layer inside the area, in canvas pixels.
-    const auto overlap = layer.getBounds().getIntersection (area);
+    // The part of the layer inside the area, in canvas pixels: copied; the rest cleared.
+    const auto overlap = layer.getBounds().getIntersection (getArea());
+    clearOutside (overlap.translated (-originX, -originY));
 
     if (overlap.isEmpty())
         return;

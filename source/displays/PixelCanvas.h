@@ -71,9 +71,6 @@ public:
     /** The area of the grid's pixels that the canvas covers. */
     juce::Rectangle<int> getArea() const noexcept { return { originX, originY, width, height }; }
 
-    /** The grid that the canvas lies on. */
-    const PixelGrid& getGrid() const noexcept { return grid; }
-
     /** What Graphics::fillEllipse (x, y, diameter, diameter) draws in the colour. */
     void fillEllipse (float x, float y, float diameter, juce::Colour colour);
 
@@ -160,6 +157,12 @@ private:
     void fillMaskWithin (juce::Colour colour, juce::Rectangle<int> area);
 
     void resize (juce::Rectangle<int> area);
+
+    /** Covers the area on the grid, its pixels as they were. */
+    void start (const PixelGrid& grid, juce::Rectangle<int> area);
+
+    /** Clears the canvas's pixels to transparent but for those of an area of the canvas. */
+    void clearOutside (juce::Rectangle<int> kept);
     const Sprite& spriteFor (int diameterSteps, int offsetX, int offsetY);
 
     template<typename PixelFunction>
