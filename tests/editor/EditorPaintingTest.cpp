@@ -421,6 +421,8 @@ TEST_P (EditorDisplayAtScale, LaysItsStaticPartOverTheBackdropAtTheScreensResolu
         display.setOpaque (true);
     }
 
+    // A level for the background's resampling (above), and one more for a polar scope's grid,
+    // which away from a window is drawn into a transparent layer first and blended from there.
     const auto within = devicePixelsWithin (place, display.getWidth(), display.getHeight());
     EXPECT_LE (largestStep (picture.getClippedImage (within), reference.getClippedImage (within - firstPixel), { within.getWidth(), within.getHeight() }), 2);
 }
