@@ -61,6 +61,7 @@ void PixelCanvas::start (const PixelGrid& newGrid, juce::Rectangle<int> area)
     grid = newGrid;
     shiftX = grid.fraction.x - static_cast<float> (originX);
     shiftY = grid.fraction.y - static_cast<float> (originY);
+    sizeScale = grid.sizeScale();
 
     // The dots' levels are made again in the other steps if the grid has changed between plain
     // and scaled (the window went to another screen).
@@ -127,50 +128,54 @@ void PixelCanvas::begin (const PixelGrid& newGrid, const StripedImage& layer, ju
 }
 
 //==================================================================================================
+template<int steps>
 const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offsetX, int offsetY)
 {
-    const auto offsets = spriteSteps * spriteSteps;
-    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * spriteSteps + offsetX);
+    constexpr auto offsets = steps * steps;
+    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * steps + offsetX);
 
     if (spriteIndex.size() <= key)
         spriteIndex.resize (static_cast<size_t> ((diameterSteps + 1) * offsets), -1);
 
     if (spriteIndex[key] < 0)
-    {
-        // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
-        // path, taken from the table itself, 255 standing for full.
-        const auto step = 1.0f / static_cast<float> (spriteSteps);
-        const auto diameter = static_cast<float> (diameterSteps) * step;
-        const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
-
-        juce::Path dot;
-        dot.addEllipse (static_cast<float> (offsetX) * step, static_cast<float> (offsetY) * step, diameter, diameter);
-        const juce::EdgeTable table ({ 0, 0, size, size }, dot, {});
-
-        const Sprite sprite { static_cast<uint32_t> (spriteLevels.size()), size };
-        spriteLevels.resize (spriteLevels.size() + static_cast<size_t> (size * size), 0);
-
-        struct LevelCollector
-        {
-            uint8_t* levels;
-            int size;
-            uint8_t* line = nullptr;
-
-            void setEdgeTableYPos (int y) noexcept { line = levels + y * size; }
-            void handleEdgeTablePixel (int x, int level) noexcept { line[x] = static_cast<uint8_t> (level); }
-            void handleEdgeTablePixelFull (int x) noexcept { line[x] = 255; }
-            void handleEdgeTableLine (int x, int count, int level) noexcept { std::fill_n (line + x, count, static_cast<uint8_t> (level)); }
-            void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, uint8_t { 255 }); }
-        };
-
-        LevelCollector collector { spriteLevels.data() + sprite.offset, size };
-        table.iterate (collector);
-
-        spriteIndex[key] = static_cast<int32_t> (sprites.size());
-        sprites.push_back (sprite);
-    }
+        makeSprite (key, diameterSteps, offsetX, offsetY);
 
     return sprites[static_cast<size_t> (spriteIndex[key])];
+}
+
+void PixelCanvas::makeSprite (size_t key, int diameterSteps, int offsetX, int offsetY)
+{
+    // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
+    // path, taken from the table itself, 255 standing for full.
+    const auto step = 1.0f / static_cast<float> (spriteSteps);
+    const auto diameter = static_cast<float> (diameterSteps) * step;
+    const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
+
+    juce::Path dot;
+    dot.addEllipse (static_cast<float> (offsetX) * step, static_cast<float> (offsetY) * step, diameter, diameter);
+    const juce::EdgeTable table ({ 0, 0, size, size }, dot, {});
+
+    const Sprite sprite { static_cast<uint32_t> (spriteLevels.size()), size };
+    spriteLevels.resize (spriteLevels.size() + static_cast<size_t> (size * size), 0);
+
+    struct LevelCollector
+    {
+        uint8_t* levels;
+        int size;
+        uint8_t* line = nullptr;
+
+        void setEdgeTableYPos (int y) noexcept { line = levels + y * size; }
+        void handleEdgeTablePixel (int x, int level) noexcept { line[x] = static_cast<uint8_t> (level); }
+        void handleEdgeTablePixelFull (int x) noexcept { line[x] = 255; }
+        void handleEdgeTableLine (int x, int count, int level) noexcept { std::fill_n (line + x, count, static_cast<uint8_t> (level)); }
+        void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, uint8_t { 255 }); }
+    };
+
+    LevelCollector collector { spriteLevels.data() + sprite.offset, size };
+    table.iterate (collector);
+
+    spriteIndex[key] = static_cast<int32_t> (sprites.size());
+    sprites.push_back (sprite);
 }
 
 void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour colour)
@@ -183,7 +188,7 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
 
     x = canvasX (x);
     y = canvasY (y);
-    diameter *= grid.sizeScale();
+    diameter *= sizeScale;
 
     if (diameter > largestSpriteDiameter)
     {
@@ -193,34 +198,43 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
         return;
     }
 
+    if (spriteSteps == subPixelSteps)
+        stampDot<subPixelSteps> (x, y, diameter, colour);
+    else
+        stampDot<scaledSubPixelSteps> (x, y, diameter, colour);
+}
+
+template<int steps>
+void PixelCanvas::stampDot (float x, float y, float diameter, juce::Colour colour)
+{
     // Wholly outside: nothing to do (and no huge coordinate reaches an int).
     if (x + diameter < -1.0f || y + diameter < -1.0f || x > static_cast<float> (width) || y > static_cast<float> (height))
         return;
 
-    const auto steps = static_cast<float> (spriteSteps);
-    const auto diameterSteps = static_cast<int> (std::lround (diameter * steps));
+    constexpr auto stepsPerPixel = static_cast<float> (steps);
+    const auto diameterSteps = static_cast<int> (std::lround (diameter * stepsPerPixel));
 
     if (diameterSteps == 0)
         return;
 
     auto left = static_cast<int> (std::floor (x));
     auto top = static_cast<int> (std::floor (y));
-    auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * steps));
-    auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * steps));
+    auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * stepsPerPixel));
+    auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * stepsPerPixel));
 
-    if (offsetX == spriteSteps)
+    if (offsetX == steps)
     {
         offsetX = 0;
         ++left;
     }
 
-    if (offsetY == spriteSteps)
+    if (offsetY == steps)
     {
         offsetY = 0;
         ++top;
     }
 
-    const auto& sprite = spriteFor (diameterSteps, offsetX, offsetY);
+    const auto& sprite = spriteFor<steps> (diameterSteps, offsetX, offsetY);
     const auto source = colour.getPixelARGB();
     const auto* levels = spriteLevels.data() + sprite.offset;
 
@@ -253,7 +267,7 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
     x2 = canvasX (x2);
     y1 = canvasY (y1);
     y2 = canvasY (y2);
-    thickness *= grid.sizeScale();
+    thickness *= sizeScale;
 
     const auto steep = std::abs (y2 - y1) > std::abs (x2 - x1);
 

@@ -163,7 +163,14 @@ private:
 
     /** Clears the canvas's pixels to transparent but for those of an area of the canvas. */
     void clearOutside (juce::Rectangle<int> kept);
+    /** A dot's levels, made once (steps per pixel as a constant: this runs for every dot). */
+    template<int steps>
     const Sprite& spriteFor (int diameterSteps, int offsetX, int offsetY);
+    void makeSprite (size_t key, int diameterSteps, int offsetX, int offsetY);
+
+    /** A dot from its stored levels, at a position and diameter in canvas pixels. */
+    template<int steps>
+    void stampDot (float x, float y, float diameter, juce::Colour colour);
 
     template<typename PixelFunction>
     void coverLine (float x1, float y1, float x2, float y2, float thickness, PixelFunction&& cover) const;
@@ -193,6 +200,9 @@ private:
         canvas's origin. */
     PixelGrid grid;
     float shiftX = 0.0f, shiftY = 0.0f;
+
+    /** What a dot's diameter and a line's thickness are multiplied by on the grid. */
+    float sizeScale = 1.0f;
 
     /** Every pixel of the canvas has full alpha: it began from an opaque layer, and marks are
         blended over it, which keeps alpha full. */

@@ -32,6 +32,7 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
     const auto clipTop = static_cast<float> (clip.getY());
     const auto clipBottom = static_cast<float> (clip.getBottom());
     const auto floorY = std::min (bottom, clipBottom);
+    const auto clipReachesUnderFloor = floorY < clipBottom;
 
     // One column at a time: the pieces of the curve within it, each with its share of the
     // column's width and the curve's height at its middle. A pixel of the column is covered by the
@@ -70,7 +71,7 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
         const auto firstRow = clampedFloor (top, clip.getY(), clip.getBottom() - 1);
         const auto lastRow = std::min (static_cast<int> (std::ceil (floorY)) - 1, clip.getBottom() - 1);
-        const auto lastRowUnderFloor = std::min (static_cast<int> (std::ceil (std::min (lowest, clipBottom))) - 1, clip.getBottom() - 1);
+        const auto lastRowUnderFloor = clipReachesUnderFloor ? std::min (static_cast<int> (std::ceil (std::min (lowest, clipBottom))) - 1, clip.getBottom() - 1) : lastRow;
         auto runStart = -1;
 
         for (int row = firstRow; row <= std::max (lastRow, lastRowUnderFloor); ++row)
@@ -93,7 +94,7 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
                 const auto from = std::max (rowTop, std::max (piece.y, clipTop));
                 coverage += piece.share * std::max (0.0f, rowBottom - from);
 
-                if (piece.y > floorY)
+                if (clipReachesUnderFloor && piece.y > floorY)
                     coverage += piece.share * std::max (0.0f, std::min ({ rowTop + 1.0f, piece.y, clipBottom }) - std::max (rowTop, floorY));
             }
 
