@@ -365,16 +365,17 @@ void FFTComponent::paint (juce::Graphics& g)
     // The tint, grids and labels, then the curves, which go into the canvas. In a window that
     // lends its background, the display is opaque and its canvas starts every frame from a layer
     // with that background, the tint, grids and labels, drawn when the size or range changes.
+    const auto frame = PixelGrid::of (g);
+
     if (isOpaque())
     {
-        canvas.begin (staticLayer.forComponent (*this, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
-                                                { paintGrid (lg, w, h); }),
-                      g.getClipBounds());
+        canvas.begin (frame, staticLayer.forComponent (*this, frame.grid, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
+                                                       { paintGrid (lg, w, h); }));
     }
     else
     {
         paintGrid (g, w, h);
-        canvas.begin (g.getClipBounds());
+        canvas.begin (frame);
     }
 
     // Curves: a thin line with a faint fill down to the plot's bottom, clipped to the plot. The

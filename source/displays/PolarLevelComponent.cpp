@@ -282,7 +282,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; the outlines and fans go into the canvas, which is drawn
     // whole at the end.
-    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, PixelGrid::of (g));
 
     {
         const juce::ScopedLock scopedLock (lock);

@@ -343,7 +343,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; every mark of the frame goes into the canvas, which is drawn
     // whole at the end.
-    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, PixelGrid::of (g));
 
     {
         const juce::ScopedLock scopedLock (lock);

@@ -194,16 +194,17 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     // The diamond and the axes, then the dots, which go into the canvas. In a window that lends
     // its background the scope is opaque, and the canvas starts every frame from a layer with
     // that background, the diamond and the axes, drawn when the size changes.
+    const auto frame = PixelGrid::of (g);
+
     if (isOpaque())
     {
-        canvas.begin (staticLayer.forComponent (*this, 0, [this] (juce::Graphics& lg)
-                                                { paintDiamondAndAxes (lg); }),
-                      g.getClipBounds());
+        canvas.begin (frame, staticLayer.forComponent (*this, frame.grid, 0, [this] (juce::Graphics& lg)
+                                                       { paintDiamondAndAxes (lg); }));
     }
     else
     {
         paintDiamondAndAxes (g);
-        canvas.begin (g.getClipBounds());
+        canvas.begin (frame);
     }
 
     // Every slot of the ring, whatever its age; cleared slots draw at the centre. Points that are

@@ -2,7 +2,8 @@
 # What the window costs, measured on demand (not a test: it prints numbers and fails only when it
 # cannot measure). The standalone application runs on JACK's dummy backend (48 kHz, 256 frames)
 # under a virtual display, fed with pink noise (independent in the two channels, -14 dBFS RMS),
-# and shows each of its six views at 760 by 650 and at 1400 by 900.
+# and shows each of its six views at 760 by 650 and at 1400 by 900, on a screen at 100 % and again
+# on one at 200 % (-p), where the window has four times the pixels.
 #
 # For each view and size it prints:
 #  - the application's CPU time while the view shows, in per cent of one core: all its threads,
@@ -20,14 +21,22 @@
 #    load is left out. A view that does not show within -t seconds for its CPU share is marked
 #    so, and the application is started again too.
 #
-# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]
+# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
 #   -n  clicks per view, size and load (default 5)
 #   -w  pause before each click, varied by up to 40 % either way so that clicks land at any point
 #       of a frame (default 0.5)
 #   -t  time after which a click counts as not taken (default 60)
+#   -p  the screen's scales in per cent, 100 or 200 (default "100 200")
 #   build directory: default build/release
+#
+# The screen's scale: JUCE 7.0.5 on Linux reads it from XRandR only when the root window has a
+# work area (_NET_WORKAREA, which a window manager sets; Xvfb has none, so the script sets it and
+# keeps Xvfb from resetting it), and from GNOME's whole-number scaling factor in GSettings before
+# the screen's DPI (Xft.dpi is not read): the application gets a GSettings key file in its home
+# directory with the factor. The window is then that many times larger in pixels; the sizes above
+# are the editor's own, and the clicks land on the scaled tabs.
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
 # sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
 # build of the application (an earlier one, to compare) with this build's tools.
@@ -46,7 +55,7 @@ cd "$(dirname "$0")/../.."
 . tests/e2e/session.sh
 
 usage() {
-    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]"
+    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]"
     exit 1
 }
 
@@ -55,14 +64,16 @@ SETTLE_SECONDS=3
 CLICKS=5
 PAUSE_SECONDS=0.5
 TIMEOUT_SECONDS=60
+SCALES="100 200"
 
-while getopts "d:s:n:w:t:" option; do
+while getopts "d:s:n:w:t:p:" option; do
     case "$option" in
         d) MEASURE_SECONDS=$OPTARG ;;
         s) SETTLE_SECONDS=$OPTARG ;;
         n) CLICKS=$OPTARG ;;
         w) PAUSE_SECONDS=$OPTARG ;;
         t) TIMEOUT_SECONDS=$OPTARG ;;
+        p) SCALES=$OPTARG ;;
         *) usage ;;
     esac
 done
@@ -74,6 +85,9 @@ for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
 done
 [[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
 [[ "$PAUSE_SECONDS" =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "-w takes a number of seconds"; exit 1; }
+for percent in $SCALES; do
+    [[ "$percent" =~ ^(100|200)$ ]] || { echo "-p takes scales of 100 and 200 per cent"; exit 1; }
+done
 
 RATE=48000
 BLOCK=256
@@ -92,6 +106,9 @@ RESULTS="$WORK/results.txt"
 
 TAB_NAMES=(Lissajous "Polar Sample" "Polar Level" FFT Settings Info)
 SIZES=("760 650" "1400 900")
+# Room for the larger window at 200 %.
+SCREEN_WIDTH=3840
+SCREEN_HEIGHT=2160
 # The standalone's frame around the editor: a 30-pixel title bar and a 4-pixel border.
 FRAME_LEFT=4
 FRAME_TOP=30
@@ -104,7 +121,11 @@ echo "== Window measurement: $MEASURE_SECONDS s of CPU per view after $SETTLE_SE
 echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
-session_start_display
+session_start_display "${SCREEN_WIDTH}x$SCREEN_HEIGHT" -noreset
+xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0,0,$SCREEN_WIDTH,$SCREEN_HEIGHT"
+export GSETTINGS_BACKEND=keyfile
+SCALE=1
+SCALE_LABEL=""
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
 # The same noise in every run (-R seeds sox's generator alike); the right channel is a later
@@ -141,11 +162,12 @@ layout_tabs() {
 
 # click_tab <index>: clicks the tab and sets ANSWER to the probe's answer ("ms=..." or
 # "timeout ..."), and LAST_TAB. The probe watches the tab itself, inset by 4 pixels:
-# its text changes colour when it turns on.
+# its text changes colour when it turns on. The window's pixels are SCALE times the editor's.
 click_tab() {
     local x=$((FRAME_LEFT + TAB_X[$1])) y=$((FRAME_TOP + TAB_Y))
-    ANSWER=$("$PROBE" "$WINDOW" $((x + TAB_WIDTH[$1] / 2)) $((y + TAB_HEIGHT / 2)) \
-        $((x + 4)) $((y + 4)) $((TAB_WIDTH[$1] - 8)) $((TAB_HEIGHT - 8)) $((TIMEOUT_SECONDS * 1000))) || true
+    ANSWER=$("$PROBE" "$WINDOW" $((SCALE * (x + TAB_WIDTH[$1] / 2))) $((SCALE * (y + TAB_HEIGHT / 2))) \
+        $((SCALE * (x + 4))) $((SCALE * (y + 4))) $((SCALE * (TAB_WIDTH[$1] - 8))) $((SCALE * (TAB_HEIGHT - 8))) \
+        $((TIMEOUT_SECONDS * 1000))) || true
     LAST_TAB=$1
     case "$ANSWER" in
         ms=* | timeout*) ;;
@@ -154,9 +176,9 @@ click_tab() {
 }
 
 # resize_to <editor width> <editor height>: the window at the screen's top left, holding an editor
-# of that size.
+# of that size (SCALE times as many pixels: a window of the wrong scale does not take the size).
 resize_to() {
-    local want_width=$(($1 + FRAME_WIDTH)) want_height=$(($2 + FRAME_HEIGHT)) geometry
+    local want_width=$((SCALE * ($1 + FRAME_WIDTH))) want_height=$((SCALE * ($2 + FRAME_HEIGHT))) geometry
     xdotool windowmove "$WINDOW" 0 0
     xdotool windowsize "$WINDOW" "$want_width" "$want_height"
     sleep 1
@@ -204,7 +226,7 @@ start_jack() {
 CLIENT_XRUNS=0
 restart_app() {
     echo "   the application, the JACK server and the player are started again"
-    echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}" >> "$RESULTS"
+    echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}$SCALE_LABEL" >> "$RESULTS"
     stop_app
     CLIENT_XRUNS=$((CLIENT_XRUNS + $(session_client_xruns | wc -l)))
     stop_process "$PLAYER_PID"
@@ -311,32 +333,57 @@ stop_busy_cores() {
     BUSY_PIDS=()
 }
 
+# set_screen_scale <per cent>: the scale of the screen that the application's next start finds
+# (SCALE, and GNOME's scaling factor in the key file of its GSettings).
+set_screen_scale() {
+    SCALE=$(($1 / 100))
+    SCALE_LABEL=""
+    if [ "$SCALE" -ne 1 ]; then
+        SCALE_LABEL="@$1%"
+    fi
+    mkdir -p "$WORK/home/.config/glib-2.0/settings"
+    printf '[org/gnome/desktop/interface]\nscaling-factor=%d\n' "$SCALE" > "$WORK/home/.config/glib-2.0/settings/keyfile"
+}
+
+# measure_at_scale <per cent>: the CPU per view and size with the default settings, then with Party
+# mode and FFT size 8192 the CPU and the clicks, idle and loaded, on a screen at that scale.
+measure_at_scale() {
+    local size label
+    set_screen_scale "$1"
+
+    echo "== Screen at $1 %, default settings: CPU per view"
+    APP_SETTINGS=()
+    start_app
+    for size in "${SIZES[@]}"; do
+        resize_to "${size% *}" "${size#* }"
+        measure_cpu default "${size/ /x}$SCALE_LABEL"
+    done
+    echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    stop_app
+
+    echo "== Screen at $1 %, Party mode, FFT size 8192: CPU per view, clicks idle and with $(($(nproc) - 1)) cores busy"
+    APP_SETTINGS=("<VALUE name=\"filterState\" val=\"$("$TOOL" encode-state party_mode=1 fft_size=4)\"/>")
+    start_app
+    "$TOOL" show-state "$SETTINGS" | grep -qx 'fft_size=4.000000' || { echo "the state does not set FFT size 8192"; exit 1; }
+    for size in "${SIZES[@]}"; do
+        label="${size/ /x}$SCALE_LABEL"
+        resize_to "${size% *}" "${size#* }"
+        measure_cpu party "$label"
+        echo "   load average before the clicks: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+        measure_clicks idle "$label"
+        start_busy_cores
+        sleep 2
+        measure_clicks loaded "$label"
+        echo "   load average after the clicks with ${#BUSY_PIDS[@]} busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+        stop_busy_cores
+    done
+    stop_app
+}
+
 start_jack
 
-echo "== Default settings: CPU per view"
-APP_SETTINGS=()
-start_app
-for size in "${SIZES[@]}"; do
-    resize_to "${size% *}" "${size#* }"
-    measure_cpu default "${size/ /x}"
-done
-echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-stop_app
-
-echo "== Party mode, FFT size 8192: CPU per view, clicks idle and with $(($(nproc) - 1)) cores busy"
-APP_SETTINGS=("<VALUE name=\"filterState\" val=\"$("$TOOL" encode-state party_mode=1 fft_size=4)\"/>")
-start_app
-"$TOOL" show-state "$SETTINGS" | grep -qx 'fft_size=4.000000' || { echo "the state does not set FFT size 8192"; exit 1; }
-for size in "${SIZES[@]}"; do
-    resize_to "${size% *}" "${size#* }"
-    measure_cpu party "${size/ /x}"
-    echo "   load average before the clicks: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-    measure_clicks idle "${size/ /x}"
-    start_busy_cores
-    sleep 2
-    measure_clicks loaded "${size/ /x}"
-    echo "   load average after the clicks with ${#BUSY_PIDS[@]} busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-    stop_busy_cores
+for percent in $SCALES; do
+    measure_at_scale "$percent"
 done
 echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "JACK xruns naming a client: $((CLIENT_XRUNS + $(session_client_xruns | wc -l)))"
@@ -351,8 +398,10 @@ echo "$TIMEOUT_SECONDS s, and \"n=\" is shown when fewer than $CLICKS clicks wer
 awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
     BEGIN {
         split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
-        printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
+        printf "%-13s %-14s %-16s %-16s %-24s %-24s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
     }
+    # The sizes, with the screen scale where it is not 100 %, in the order measured.
+    ($1 == "cpu" || $1 == "click") && !($3 in seen) { seen[$3] = 1; sizes[++sizeCount] = $3 }
     $1 == "cpu" && $5 == "stuck" { stuck[$2, $3, $4] = 1; next }
     $1 == "cpu" { cpu[$2, $3, $4] = sprintf("%5.1f / %-5.1f", $5, $6) }
     $1 == "click" {
@@ -388,10 +437,10 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
         return text
     }
     END {
-        for (s = 0; s < 2; s++) {
-            size = (s == 0) ? "760x650" : "1400x900"
+        for (s = 1; s <= sizeCount; s++) {
+            size = sizes[s]
             for (v = 0; v < 6; v++)
-                printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", names[v + 1], size,
+                printf "%-13s %-14s %-16s %-16s %-24s %-24s\n", names[v + 1], size,
                        cpuShare("default", size, v), cpuShare("party", size, v),
                        clicks("idle", size, v), clicks("loaded", size, v)
         }
