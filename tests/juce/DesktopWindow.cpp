@@ -10,6 +10,64 @@ namespace
 int reportXError (::Display*, ::XErrorEvent*) { return 0; }
 
 XErrorHandler previousErrorHandler = nullptr;
+
+/** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
+    atoms until some client creates them, and JUCE looks them up once, without creating them:
+    without WM_STATE it cannot tell that its window is minimised. A connection of the tests' own
+    creates them before JUCE opens the display (at static initialisation, before any test runs)
+    and stays open so that the server keeps them, as a window manager's would. Without a display
+    (listing the tests) it does nothing. */
+const struct WindowManagerAtoms
+{
+    WindowManagerAtoms()
+    {
+        if (display == nullptr)
+            return;
+
+        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Display* display = XOpenDisplay (nullptr);
+} windowManagerAtoms;
+
+/** Sets the window's WM_STATE (type WM_STATE: the state and no icon window) and maps or unmaps
+    it, through a connection of its own. */
+void setWindowState (juce::Component& component, long state, bool mapped)
+{
+    auto* peer = component.getPeer();
+    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return;
+
+    const auto window = reinterpret_cast<::Window> (peer->getNativeHandle());
+    auto* x = juce::X11Symbols::getInstance();
+    auto* display = x->xOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto wmState = x->xInternAtom (display, "WM_STATE", False);
+    const long data[2] = { state, static_cast<long> (None) };
+    x->xChangeProperty (display, window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (data), 2);
+
+    if (mapped)
+        x->xMapWindow (display, window);
+    else
+        x->xUnmapWindow (display, window);
+
+    x->xSync (display, False);
+    x->xCloseDisplay (display);
+}
 } // namespace
 
 DesktopWindow::DesktopWindow (juce::Component& content) : component (content)
@@ -29,6 +87,16 @@ DesktopWindow::~DesktopWindow()
             juce::X11Symbols::getInstance()->xSync (display, False);
 
     juce::X11Symbols::getInstance()->xSetErrorHandler (previousErrorHandler);
+}
+
+void DesktopWindow::minimiseAsAWindowManagerDoes()
+{
+    setWindowState (component, IconicState, false);
+}
+
+void DesktopWindow::restoreAsAWindowManagerDoes()
+{
+    setWindowState (component, NormalState, true);
 }
 
 void DesktopWindow::clickAt (juce::Point<int> point)

@@ -19,6 +19,13 @@ public:
         are a second apart, so that no two make a double-click. */
     void clickAt (juce::Point<int> point);
 
+    /** Minimises the window as a window manager does (ICCCM: its WM_STATE becomes IconicState,
+        then the window is unmapped), or restores it (NormalState, mapped again). There is no
+        window manager to ask: this does its part, through a connection to the X server of its
+        own, as another client would. */
+    void minimiseAsAWindowManagerDoes();
+    void restoreAsAWindowManagerDoes();
+
 private:
     juce::Component& component;
     juce::int64 timeMs = juce::Time::currentTimeMillis();
