@@ -8,6 +8,14 @@
 #  - the application's CPU time while the view shows, in per cent of one core: all its threads,
 #    and its main (message) thread alone, from /proc/<pid>/stat over -d seconds after a settle of
 #    -s seconds. Once with the default settings, once with Party mode on and FFT size 8192;
+#  - at 760 by 650 with the default settings, the same while nobody sees the view: "hidden", the
+#    window minimised as a window manager minimises it (sorvane_window_state: WM_STATE iconic, the
+#    window unmapped) while the noise plays, and "still", the window shown but the input silent
+#    for 3 s before the measurement starts (the player's ports are disconnected), so that every
+#    display has come to rest. Beside these it prints the audio thread's own share (the busiest
+#    thread other than the main one): the floor that the audio work costs whatever the window
+#    does. The virtual display has no window manager; a stand-in of the script's own creates the
+#    atoms a window manager creates (JUCE reads WM_STATE to tell that a window is minimised);
 #  - how long a click on a tab takes to change the picture while the view shows, with Party mode
 #    on and FFT size 8192: median and worst of -n clicks on the next tab in the row (from Info on
 #    Lissajous), once with the machine otherwise idle and once with every other core busy
@@ -29,7 +37,7 @@
 #   -t  time after which a click counts as not taken (default 60)
 #   build directory: default build/release
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
-# sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
+# sorvane_offline, sorvane_click_probe and sorvane_window_state. SORVANE_PERF_APP=<standalone binary> measures another
 # build of the application (an earlier one, to compare) with this build's tools.
 # SORVANE_PERF_KEEP=1 keeps the working directory (the raw measurements in results.txt, logs).
 # Run it on an otherwise quiet machine: the load average is printed beside the numbers.
@@ -85,6 +93,8 @@ APP=${SORVANE_PERF_APP:-$APP}
 [ -x "$APP" ] || { echo "missing $APP"; exit 1; }
 PROBE="$BUILD_DIR/tests/perf/sorvane_click_probe"
 [ -x "$PROBE" ] || { echo "missing $PROBE: build the target sorvane_click_probe first"; exit 1; }
+WINDOW_STATE="$BUILD_DIR/tests/perf/sorvane_window_state"
+[ -x "$WINDOW_STATE" ] || { echo "missing $WINDOW_STATE: build the target sorvane_window_state first"; exit 1; }
 
 session_begin perf "${SORVANE_PERF_KEEP:-0}"
 RESULTS="$WORK/results.txt"
@@ -105,6 +115,11 @@ echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
 session_start_display
+
+# The window manager's atoms, before the application opens the display.
+"$WINDOW_STATE" atoms &
+PIDS+=("$!")
+sleep 0.5
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
 # The same noise in every run (-R seeds sox's generator alike); the right channel is a later
@@ -256,6 +271,66 @@ measure_cpu() {
     done
 }
 
+# thread_ticks: "<thread id> <ticks>" for every thread of the application.
+thread_ticks() {
+    local task
+    for task in /proc/"$APP_PID"/task/*; do
+        echo "$(basename "$task") $(cpu_ticks "$task/stat")"
+    done | sort
+}
+
+# measure_threads <label> <size> <view>: the CPU share over -d seconds of the whole application,
+# its main thread and its busiest other thread (the audio thread), recorded as
+# "<label> <size> <view> <all> <main> <audio>".
+measure_threads() {
+    local before after start_ns end_ns
+    start_ns=$(date +%s%N)
+    before=$(thread_ticks)
+    sleep "$MEASURE_SECONDS"
+    after=$(thread_ticks)
+    end_ns=$(date +%s%N)
+    join <(echo "$before") <(echo "$after") | awk -v label="$1" -v size="$2" -v view="$3" -v main="$APP_PID" \
+        -v ticks="$CLOCK_TICKS" -v ns=$((end_ns - start_ns)) '
+        { d = $3 - $2; all += d; if ($1 == main) m = d; else if (d > audio) audio = d }
+        END { f = 100 / ticks / (ns / 1e9); printf "%s %s %d %.1f %.1f %.1f\n", label, size, view, all * f, m * f, audio * f }' >> "$RESULTS"
+}
+
+# measure_hidden_still <size>: per view, shows it, then measures it with the window minimised
+# (noise playing) and with the window shown and the input silent for 3 s.
+SILENCE_SECONDS=3
+measure_hidden_still() {
+    local size=$1 first=$(((LAST_TAB + 1) % 6)) k view
+    for ((k = 0; k < 6; k++)); do
+        view=$(((first + k) % 6))
+        if [ "$LAST_TAB" -ne "$view" ]; then
+            click_tab "$view"
+            if [[ "$ANSWER" != ms=* ]]; then
+                echo "   ${TAB_NAMES[$view]} did not show within $TIMEOUT_SECONDS s: not measured hidden and still"
+                restart_app "hidden"
+                continue
+            fi
+        fi
+        sleep "$SETTLE_SECONDS"
+
+        "$WINDOW_STATE" "$WINDOW" minimise
+        sleep "$SETTLE_SECONDS"
+        measure_threads hidden "$size" "$view"
+        "$WINDOW_STATE" "$WINDOW" restore
+        sleep 1
+
+        jack_disconnect feeder:out_1 Sorvane:in_1
+        jack_disconnect feeder:out_2 Sorvane:in_2
+        sleep "$SILENCE_SECONDS"
+        measure_threads still "$size" "$view"
+        jack_connect feeder:out_1 Sorvane:in_1
+        jack_connect feeder:out_2 Sorvane:in_2
+
+        printf '   %-12s %-8s hidden / still, CPU %% all / main / audio: %s  |  %s\n' "${TAB_NAMES[$view]}" "$size" \
+            "$(grep "^hidden $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')" \
+            "$(grep "^still $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')"
+    done
+}
+
 # measure_clicks <label> <size>: 6 x CLICKS clicks, each on the tab after the one that shows;
 # after a click not taken the application starts again, after two the rest is left out.
 measure_clicks() {
@@ -319,6 +394,10 @@ start_app
 for size in "${SIZES[@]}"; do
     resize_to "${size% *}" "${size#* }"
     measure_cpu default "${size/ /x}"
+    if [ "$size" = "760 650" ]; then
+        echo "   load average before hidden and still: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+        measure_hidden_still "${size/ /x}"
+    fi
 done
 echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 stop_app
@@ -397,4 +476,19 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
         }
         if (restarts != "")
             print "The application was started again after a click not taken within " timeout / 1000 " s:" restarts
+    }' "$RESULTS"
+echo
+echo "Nobody watching, default settings at 760x650: CPU in per cent of one core, the whole application /"
+echo "its main thread / its audio thread (the busiest other thread: the audio work's own floor)."
+echo "Hidden: the window minimised while the noise plays. Still: the window shown, the input silent for"
+echo "$SILENCE_SECONDS s before the measurement."
+awk '
+    BEGIN {
+        split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
+        printf "%-13s %-24s %-24s\n", "View", "Hidden", "Still"
+    }
+    $1 == "hidden" || $1 == "still" { value[$1, $3] = sprintf("%5.1f / %4.1f / %4.1f", $4, $5, $6) }
+    END {
+        for (v = 0; v < 6; v++)
+            printf "%-13s %-24s %-24s\n", names[v + 1], ((("hidden", v) in value) ? value["hidden", v] : "-"), ((("still", v) in value) ? value["still", v] : "-")
     }' "$RESULTS"
