@@ -274,7 +274,8 @@ TEST (DisplayFeedPause, ABlockWithoutChannelsWhilePausedSwitchesOffWhenTheDispla
 {
     FedDisplays displays;
     displays.feed.setDisplaysShown (false);
-    displays.feed.feed (nullptr, nullptr, 64, 0);
+    const std::vector<double> silence (64, 0.0); // the processor's scratch channels
+    displays.feed.feed (silence.data(), silence.data(), 64, 0);
 
     // Nothing is done while paused: the switch-off waits for the displays to show.
     EXPECT_TRUE (displays.polarLevel.isActive());
