@@ -47,12 +47,8 @@ bool BalanceStrip::drawsTheSame (float a, float b, float width, float scaleFract
     if (hasMarker (a) != hasMarker (b))
         return false;
 
-    if (! hasMarker (a))
-        return true;
-
-    // juce::Graphics places edges in 1/256 of a pixel.
-    constexpr double stepsPerPixel = 256.0;
-    return std::llround (stepsPerPixel * static_cast<double> (markerX (a, width, scaleFraction))) == std::llround (stepsPerPixel * static_cast<double> (markerX (b, width, scaleFraction)));
+    // The marker is drawn at markerX: the same float draws the same pixels.
+    return ! hasMarker (a) || markerX (a, width, scaleFraction) == markerX (b, width, scaleFraction);
 }
 
 void BalanceStrip::paint (juce::Graphics& g, float width, float value, float scaleFraction)

@@ -28,8 +28,8 @@ static constexpr float lineY = 10.0f;
 void paint (juce::Graphics&, float width, float value, float scaleFraction);
 
 /** Whether two balance values draw the same strip: both without a marker (0, or not a number),
-    or both with one at the same place to within the 1/256 pixel that juce::Graphics resolves
-    (a value easing towards 0 changes for seconds after its marker has stopped moving). */
+    or both with one at the same markerX. A value easing towards 0 goes on changing for many
+    seconds after its marker has stopped moving. */
 bool drawsTheSame (float a, float b, float width, float scaleFraction) noexcept;
 } // namespace BalanceStrip
 

@@ -112,11 +112,11 @@ juce::Rectangle<int> HorizontalMeter::changedArea() const
     const auto oldShownPeak = shownNumber;
     juce::Rectangle<int> area;
 
-    // juce::Graphics places edges in 1/256 of a pixel: a level easing into its target changes for
-    // seconds after the bar's top has stopped moving, and the number shows one decimal place. Both
-    // are compared with what is shown (painted, or asked to be), so that small steps add up.
-    constexpr double stepsPerPixel = 256.0;
-    const auto barMoved = std::llround (stepsPerPixel * barHeightFor (getHeight(), level)) != std::llround (stepsPerPixel * barHeightFor (getHeight(), oldLevel));
+    // What paint draws: the bar's height and the number's text. A level easing into its target
+    // changes for seconds after the bar's height has stopped changing, and the number shows one
+    // decimal place. Both are compared with what is shown (painted, or asked to be), so that
+    // small steps add up.
+    const auto barMoved = barHeightFor (getHeight(), level) != barHeightFor (getHeight(), oldLevel);
     const auto numberChanged = showPeakText && numberDrawsOtherwise (shownPeak, oldShownPeak);
 
     if (! barHidden && barMoved)

@@ -2,8 +2,11 @@
 // decayed (a spectrum at the floor), a frame would change no pixel, and its timer asks for none;
 // the first sample that changes the picture brings the frames back at the next call of its timer.
 
+#include "displays/BalanceStrips.h"
+#include "displays/DisplayFrames.h"
 #include "displays/FFTComponent.h"
 #include "displays/FrameClock.h"
+#include "displays/HorizontalMeter.h"
 #include "displays/PolarLevelComponent.h"
 #include "displays/PolarSampleComponent.h"
 #include "displays/VectorscopeComponent.h"
@@ -190,4 +193,103 @@ INSTANTIATE_TEST_SUITE_P (
                                   { return std::make_unique<SpectrumInWindow>(); },
                                   1500 }),
     case_names::ByName());
+
+//==================================================================================================
+// A meter and a balance strip easing into silence come to rest as soon as what they draw stops
+// changing, seconds before their values stop changing in the last bits.
+
+/** Calls the timer once per frame, painting when it asks, until a second of frames has asked
+    for nothing; returns whether that happened within maxFrames. */
+bool untilAtRest (CountingWindow& window, const std::function<void()>& tick, const std::function<void()>& paint, int maxFrames)
+{
+    for (int frame = 0, quiet = 0; frame < maxFrames; ++frame)
+    {
+        const auto before = window.requests;
+        tick();
+
+        if (window.requests > before)
+        {
+            paint();
+            quiet = 0;
+        }
+        else if (++quiet == 60)
+        {
+            return true;
+        }
+    }
+
+    return false;
+}
+
+TEST (MeterAtRest, AsksForNothingOnceItsBarAndNumberStopChanging)
+{
+    auto reading = -6.0f;
+    CountingWindow window;
+    Gui::HorizontalMeter meter ([&]
+                                { return reading; },
+                                true,
+                                false,
+                                true);
+    window.addAndMakeVisible (meter);
+    meter.setBounds (10, 10, 30, 223);
+    juce::Image lastPainted;
+    const auto tick = [&]
+    { meter.timerCallback(); };
+    const auto paint = [&]
+    { lastPainted = DisplayTest::paintAlone (meter); };
+
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        tick();
+        paint();
+    }
+
+    reading = -100.0f;
+    ASSERT_TRUE (untilAtRest (window, tick, paint, 2000));
+
+    // At rest, though the peak still eases: a frame would draw what was painted last.
+    const auto peak = meter.getPeak();
+    tick();
+    EXPECT_NE (meter.getPeak(), peak);
+    EXPECT_TRUE (DisplayTest::sameImages (DisplayTest::paintAlone (meter), lastPainted));
+
+    // A new reading brings the frames back at once.
+    const auto before = window.requests;
+    reading = -40.0f;
+    tick();
+    EXPECT_GT (window.requests, before);
+}
+
+TEST (BalanceStripAtRest, AsksForNothingOnceItsMarkerStopsMoving)
+{
+    CountingWindow window;
+    StereoBalanceComponent strip;
+    window.addAndMakeVisible (strip);
+    strip.setBounds (10, 10, 200, 30);
+    strip.value = 0.6f;
+    juce::Image lastPainted;
+
+    // The frame eases the value towards a centred balance, as at silence.
+    const auto tick = [&]
+    {
+        strip.value = DisplayFrame::smoothBalance (strip.value, 0.0f);
+        strip.timerCallback();
+    };
+    const auto paint = [&]
+    { lastPainted = DisplayTest::paintAlone (strip); };
+
+    ASSERT_TRUE (untilAtRest (window, tick, paint, 2000));
+
+    // At rest, though the value still eases and the marker is still drawn.
+    const auto value = strip.value;
+    tick();
+    EXPECT_NE (strip.value, value);
+    EXPECT_NE (strip.value, 0.0f);
+    EXPECT_TRUE (DisplayTest::sameImages (DisplayTest::paintAlone (strip), lastPainted));
+
+    const auto before = window.requests;
+    strip.value = -0.3f;
+    strip.timerCallback();
+    EXPECT_GT (window.requests, before);
+}
 } // namespace
