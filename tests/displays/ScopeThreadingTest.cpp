@@ -460,12 +460,12 @@ void displaysPauseAndResume()
         feeder.handlePendingSwitchOff();
     }
 
-    // Shown at the end: the scopes are fed again.
+    // Shown at the end: the scopes are fed again (the polar sample scope's ring position is read
+    // under its lock).
     registrar.setDisplaysShown (true);
-    lissajous->getScope().setActive (true);
-    const auto index = lissajous->getScope().getWriteIndex();
+    const auto index = polarSample->getScope().getWriteIndex();
     audio.waitForBlocks (3);
-    EXPECT_NE (lissajous->getScope().getWriteIndex(), index);
+    EXPECT_NE (polarSample->getScope().getWriteIndex(), index);
 
     detachAll (registrar);
     registrar.setSpectrumAnalyser (nullptr);

@@ -295,6 +295,24 @@ measure_threads() {
         END { f = 100 / ticks / (ns / 1e9); printf "%s %s %d %.1f %.1f %.1f\n", label, size, view, all * f, m * f, audio * f }' >> "$RESULTS"
 }
 
+# set_feed on|off: the player's ports connected to the application's inputs, or not; stops the
+# script when the connections do not follow.
+set_feed() {
+    local i connected
+    for i in 1 2; do
+        if [ "$1" = on ]; then
+            jack_connect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        else
+            jack_disconnect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        fi
+    done
+    connected=$(jack_lsp -c Sorvane:in_1 Sorvane:in_2 | grep -c '^ *feeder:out_' || true)
+    if { [ "$1" = on ] && [ "$connected" -ne 2 ]; } || { [ "$1" = off ] && [ "$connected" -ne 0 ]; }; then
+        echo "the player's ports are not $1: $connected connected"
+        exit 1
+    fi
+}
+
 # measure_hidden_still <size>: per view, shows it, then measures it with the window minimised
 # (noise playing) and with the window shown and the input silent for 3 s.
 SILENCE_SECONDS=3
@@ -318,12 +336,10 @@ measure_hidden_still() {
         "$WINDOW_STATE" "$WINDOW" restore
         sleep 1
 
-        jack_disconnect feeder:out_1 Sorvane:in_1
-        jack_disconnect feeder:out_2 Sorvane:in_2
+        set_feed off
         sleep "$SILENCE_SECONDS"
         measure_threads still "$size" "$view"
-        jack_connect feeder:out_1 Sorvane:in_1
-        jack_connect feeder:out_2 Sorvane:in_2
+        set_feed on
 
         printf '   %-12s %-8s hidden / still, CPU %% all / main / audio: %s  |  %s\n' "${TAB_NAMES[$view]}" "$size" \
             "$(grep "^hidden $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')" \
