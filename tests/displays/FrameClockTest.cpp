@@ -408,22 +408,6 @@ struct PacedDesktopWindow final : public juce::Component, public RepaintPacer
     std::vector<bool> changes;
 };
 
-/** Runs the message loop until the condition holds, for at most maxMs milliseconds. */
-bool runLoopUntil (const std::function<bool()>& condition, int maxMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + maxMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
-
 void runLoopFor (int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
@@ -447,9 +431,9 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
 
     // Shown: frames follow the display's timer. (The window went onto the desktop hidden and was
     // shown then.)
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return window.pacer.getFramesPainted() >= 10; },
-                               5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= 10; },
+                                      5000));
     EXPECT_TRUE (window.pacer.isWindowShowing());
     EXPECT_GE (window.display.calls, 10);
     EXPECT_GE (window.display.paints, 10);
@@ -457,9 +441,9 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
 
     const auto hiddenFrom = juce::Time::getMillisecondCounterHiRes();
     GetParam().hide (window, desktop);
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return ! window.pacer.isWindowShowing(); },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! window.pacer.isWindowShowing(); },
+                                      2000));
     EXPECT_EQ (window.changes, std::vector<bool> { false });
 
     // Nothing more: no call, no frame, no paint, and the clock has stopped.
@@ -477,9 +461,9 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     // Shown again: the first tick tells the timer what it missed, calls it and paints the frame
     // it asks for.
     GetParam().show (window, desktop);
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return window.pacer.getFramesPainted() > frames; },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() > frames; },
+                                      2000));
     const auto hiddenMs = juce::Time::getMillisecondCounterHiRes() - hiddenFrom;
     EXPECT_TRUE (window.pacer.isWindowShowing());
     EXPECT_EQ (window.changes, (std::vector<bool> { false, true }));
@@ -489,9 +473,9 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     EXPECT_LE (window.display.missedCalls, static_cast<int> (hiddenMs / 16.0) + 1);
     EXPECT_EQ (window.display.calls, calls + 1) << "the first frame came with the first call";
 
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return window.pacer.getFramesPainted() >= frames + 10; },
-                               5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= frames + 10; },
+                                      5000));
     EXPECT_GT (window.display.paints, paints);
 }
 

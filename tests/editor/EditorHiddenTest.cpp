@@ -9,7 +9,6 @@
 #include "juce/BlockLoopThread.h"
 #include "juce/DesktopWindow.h"
 #include "juce/ProcessorBlocks.h"
-#include "processor/ParameterTable.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -26,22 +25,6 @@ namespace
 {
 using case_names::PrintTo; // a case prints as its name
 using Editor = SorvanePluginAudioProcessorEditor;
-
-/** Runs the message loop until the condition holds, for at most maxMs milliseconds. */
-bool runLoopUntil (const std::function<bool()>& condition, int maxMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + maxMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
 
 std::vector<juce::Point<float>> pointsOf (const PolarLevelComponent& scope)
 {
@@ -75,18 +58,18 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
     const BlockLoopThread audio (noiseBlocks (*processor, Noise::plain, 7));
 
     // Shown: frames are painted and the scope is fed.
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return editor->framePacer.getFramesPainted() >= 10; },
-                               5000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return editor->framePacer.getFramesPainted() >= 10; },
+                                      5000));
     ASSERT_TRUE (processor->areDisplaysShown());
     const auto pointsBefore = scope.getPoint (0);
     audio.waitForBlocks (20);
     EXPECT_NE (scope.getPoint (0), pointsBefore);
 
     GetParam().hide (*editor, desktop);
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return ! processor->areDisplaysShown(); },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! processor->areDisplaysShown(); },
+                                      2000));
     EXPECT_FALSE (editor->framePacer.isWindowShowing());
 
     // Hidden: no frame, no tick of the clock, nothing fed; the audio and the meters' levels go on.
@@ -113,22 +96,22 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
 
     // Shown again: the feed resumes and the frames come back.
     GetParam().show (*editor, desktop);
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return editor->framePacer.getFramesPainted() > frames; },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return editor->framePacer.getFramesPainted() > frames; },
+                                      2000));
     EXPECT_TRUE (processor->areDisplaysShown());
     audio.waitForBlocks (20);
     EXPECT_NE (pointsOf (scope), points);
 
     // A panel in the display's place pauses the feed too, with the window shown.
     editor->settingsTab.triggerClick();
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return ! processor->areDisplaysShown(); },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! processor->areDisplaysShown(); },
+                                      2000));
     editor->polarLevelTab.triggerClick();
-    ASSERT_TRUE (runLoopUntil ([&]
-                               { return processor->areDisplaysShown(); },
-                               2000));
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return processor->areDisplaysShown(); },
+                                      2000));
 }
 
 INSTANTIATE_TEST_SUITE_P (Desktop,
