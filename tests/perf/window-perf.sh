@@ -306,7 +306,7 @@ set_feed() {
             jack_disconnect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
         fi
     done
-    connected=$(jack_lsp -c Sorvane:in_1 Sorvane:in_2 | grep -c '^ *feeder:out_' || true)
+    connected=$(jack_lsp -c Sorvane | grep -c '^ *feeder:out_' || true)
     if { [ "$1" = on ] && [ "$connected" -ne 2 ]; } || { [ "$1" = off ] && [ "$connected" -ne 0 ]; }; then
         echo "the player's ports are not $1: $connected connected"
         exit 1
