@@ -11,8 +11,9 @@
 #  - at 760 by 650 with the default settings, the same while nobody sees the view: "hidden", the
 #    window minimised as a window manager minimises it (sorvane_window_state: WM_STATE iconic, the
 #    window unmapped) while the noise plays, and "still", the window shown but the input silent
-#    for 3 s before the measurement starts (the player's ports are disconnected), so that every
-#    display has come to rest. Beside these it prints the audio thread's own share (the busiest
+#    for -q seconds before the measurement starts (the player's ports are disconnected), so that
+#    the displays have come to rest (the polar level scope's outlines take about ten seconds to
+#    fade from the noise's peaks). Beside these it prints the audio thread's own share (the busiest
 #    thread other than the main one): the floor that the audio work costs whatever the window
 #    does. The virtual display has no window manager; a stand-in of the script's own creates the
 #    atoms a window manager creates (JUCE reads WM_STATE to tell that a window is minimised);
@@ -28,9 +29,10 @@
 #    load is left out. A view that does not show within -t seconds for its CPU share is marked
 #    so, and the application is started again too.
 #
-# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]
+# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
+#   -q  silence before the "still" measurement (default 3)
 #   -n  clicks per view, size and load (default 5)
 #   -w  pause before each click, varied by up to 40 % either way so that clicks land at any point
 #       of a frame (default 0.5)
@@ -54,20 +56,22 @@ cd "$(dirname "$0")/../.."
 . tests/e2e/session.sh
 
 usage() {
-    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]"
+    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]"
     exit 1
 }
 
 MEASURE_SECONDS=10
 SETTLE_SECONDS=3
+SILENCE_SECONDS=3
 CLICKS=5
 PAUSE_SECONDS=0.5
 TIMEOUT_SECONDS=60
 
-while getopts "d:s:n:w:t:" option; do
+while getopts "d:s:q:n:w:t:" option; do
     case "$option" in
         d) MEASURE_SECONDS=$OPTARG ;;
         s) SETTLE_SECONDS=$OPTARG ;;
+        q) SILENCE_SECONDS=$OPTARG ;;
         n) CLICKS=$OPTARG ;;
         w) PAUSE_SECONDS=$OPTARG ;;
         t) TIMEOUT_SECONDS=$OPTARG ;;
@@ -80,7 +84,7 @@ shift $((OPTIND - 1))
 for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
     [[ "$value" =~ ^[0-9]+$ ]] && [ "$value" -ge 1 ] || { echo "-d, -n and -t take whole numbers of at least 1"; exit 1; }
 done
-[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
+[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] && [[ "$SILENCE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s and -q take whole numbers"; exit 1; }
 [[ "$PAUSE_SECONDS" =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "-w takes a number of seconds"; exit 1; }
 
 RATE=48000
@@ -314,8 +318,7 @@ set_feed() {
 }
 
 # measure_hidden_still <size>: per view, shows it, then measures it with the window minimised
-# (noise playing) and with the window shown and the input silent for 3 s.
-SILENCE_SECONDS=3
+# (noise playing) and with the window shown and the input silent for -q seconds.
 measure_hidden_still() {
     local size=$1 first=$(((LAST_TAB + 1) % 6)) k view
     for ((k = 0; k < 6; k++)); do
