@@ -112,6 +112,11 @@ public:
     /** Hides all six view headers, then shows header `index` (0 to 5). */
     void showViewHeader (int index);
 
+    /** Tells the processor whether a display can be seen: one of the four is the view shown and
+        the window can be seen (FramePacer::isWindowShowing). While none can, the display feed
+        and the spectrum analysis pause. */
+    void updateDisplaysShown();
+
     /** One preset: 17 plain parameter values (each in its parameter's own units) and the
         regulation switch, in this order. */
     struct PresetValues

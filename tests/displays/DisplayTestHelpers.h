@@ -115,4 +115,18 @@ inline void paintScaled (juce::Image& device, const DisplayScale& s, int width, 
     g.setOrigin (s.position);
     paint (g);
 }
+
+/** Whether two images have the same size and the same pixels, every channel of every one. */
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                return false;
+
+    return true;
+}
 } // namespace DisplayTest

@@ -9,6 +9,15 @@
 #  - the application's CPU time while the view shows, in per cent of one core: all its threads,
 #    and its main (message) thread alone, from /proc/<pid>/stat over -d seconds after a settle of
 #    -s seconds. Once with the default settings, once with Party mode on and FFT size 8192;
+#  - at 760 by 650 with the default settings, the same while nobody sees the view: "hidden", the
+#    window minimised as a window manager minimises it (sorvane_window_state: WM_STATE iconic, the
+#    window unmapped) while the noise plays, and "still", the window shown but the input silent
+#    for -q seconds before the measurement starts (the player's ports are disconnected), so that
+#    the displays have come to rest (the polar level scope's outlines take about ten seconds to
+#    fade from the noise's peaks). Beside these it prints the audio thread's own share (the busiest
+#    thread other than the main one): the floor that the audio work costs whatever the window
+#    does. The virtual display has no window manager; a stand-in of the script's own creates the
+#    atoms a window manager creates (JUCE reads WM_STATE to tell that a window is minimised);
 #  - how long a click on a tab takes to change the picture while the view shows, with Party mode
 #    on and FFT size 8192: median and worst of -n clicks on the next tab in the row (from Info on
 #    Lissajous), once with the machine otherwise idle and once with every other core busy
@@ -21,9 +30,10 @@
 #    load is left out. A view that does not show within -t seconds for its CPU share is marked
 #    so, and the application is started again too.
 #
-# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]
+# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
+#   -q  silence before the "still" measurement (default 3)
 #   -n  clicks per view, size and load (default 5)
 #   -w  pause before each click, varied by up to 40 % either way so that clicks land at any point
 #       of a frame (default 0.5)
@@ -38,7 +48,7 @@
 # directory with the factor. The window is then that many times larger in pixels; the sizes above
 # are the editor's own, and the clicks land on the scaled tabs.
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
-# sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
+# sorvane_offline, sorvane_click_probe and sorvane_window_state. SORVANE_PERF_APP=<standalone binary> measures another
 # build of the application (an earlier one, to compare) with this build's tools.
 # SORVANE_PERF_KEEP=1 keeps the working directory (the raw measurements in results.txt, logs).
 # Run it on an otherwise quiet machine: the load average is printed beside the numbers.
@@ -55,21 +65,23 @@ cd "$(dirname "$0")/../.."
 . tests/e2e/session.sh
 
 usage() {
-    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]"
+    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]"
     exit 1
 }
 
 MEASURE_SECONDS=10
 SETTLE_SECONDS=3
+SILENCE_SECONDS=3
 CLICKS=5
 PAUSE_SECONDS=0.5
 TIMEOUT_SECONDS=60
 SCALES="100 200"
 
-while getopts "d:s:n:w:t:p:" option; do
+while getopts "d:s:q:n:w:t:p:" option; do
     case "$option" in
         d) MEASURE_SECONDS=$OPTARG ;;
         s) SETTLE_SECONDS=$OPTARG ;;
+        q) SILENCE_SECONDS=$OPTARG ;;
         n) CLICKS=$OPTARG ;;
         w) PAUSE_SECONDS=$OPTARG ;;
         t) TIMEOUT_SECONDS=$OPTARG ;;
@@ -83,7 +95,7 @@ shift $((OPTIND - 1))
 for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
     [[ "$value" =~ ^[0-9]+$ ]] && [ "$value" -ge 1 ] || { echo "-d, -n and -t take whole numbers of at least 1"; exit 1; }
 done
-[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
+[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] && [[ "$SILENCE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s and -q take whole numbers"; exit 1; }
 [[ "$PAUSE_SECONDS" =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "-w takes a number of seconds"; exit 1; }
 for percent in $SCALES; do
     [[ "$percent" =~ ^(100|200)$ ]] || { echo "-p takes scales of 100 and 200 per cent"; exit 1; }
@@ -99,6 +111,8 @@ APP=${SORVANE_PERF_APP:-$APP}
 [ -x "$APP" ] || { echo "missing $APP"; exit 1; }
 PROBE="$BUILD_DIR/tests/perf/sorvane_click_probe"
 [ -x "$PROBE" ] || { echo "missing $PROBE: build the target sorvane_click_probe first"; exit 1; }
+WINDOW_STATE="$BUILD_DIR/tests/perf/sorvane_window_state"
+[ -x "$WINDOW_STATE" ] || { echo "missing $WINDOW_STATE: build the target sorvane_window_state first"; exit 1; }
 
 session_begin perf "${SORVANE_PERF_KEEP:-0}"
 RESULTS="$WORK/results.txt"
@@ -126,6 +140,11 @@ xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0,0,$SCREEN_WIDTH,$SCR
 export GSETTINGS_BACKEND=keyfile
 SCALE=1
 SCALE_LABEL=""
+
+# The window manager's atoms, before the application opens the display.
+"$WINDOW_STATE" atoms &
+PIDS+=("$!")
+sleep 0.5
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
 # The same noise in every run (-R seeds sox's generator alike); the right channel is a later
@@ -278,6 +297,81 @@ measure_cpu() {
     done
 }
 
+# thread_ticks: "<thread id> <ticks>" for every thread of the application.
+thread_ticks() {
+    local task
+    for task in /proc/"$APP_PID"/task/*; do
+        echo "$(basename "$task") $(cpu_ticks "$task/stat")"
+    done | sort
+}
+
+# measure_threads <label> <size> <view>: the CPU share over -d seconds of the whole application,
+# its main thread and its busiest other thread (the audio thread), recorded as
+# "<label> <size> <view> <all> <main> <audio>".
+measure_threads() {
+    local before after start_ns end_ns
+    start_ns=$(date +%s%N)
+    before=$(thread_ticks)
+    sleep "$MEASURE_SECONDS"
+    after=$(thread_ticks)
+    end_ns=$(date +%s%N)
+    join <(echo "$before") <(echo "$after") | awk -v label="$1" -v size="$2" -v view="$3" -v main="$APP_PID" \
+        -v ticks="$CLOCK_TICKS" -v ns=$((end_ns - start_ns)) '
+        { d = $3 - $2; all += d; if ($1 == main) m = d; else if (d > audio) audio = d }
+        END { f = 100 / ticks / (ns / 1e9); printf "%s %s %d %.1f %.1f %.1f\n", label, size, view, all * f, m * f, audio * f }' >> "$RESULTS"
+}
+
+# set_feed on|off: the player's ports connected to the application's inputs, or not; stops the
+# script when the connections do not follow.
+set_feed() {
+    local i connected
+    for i in 1 2; do
+        if [ "$1" = on ]; then
+            jack_connect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        else
+            jack_disconnect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        fi
+    done
+    connected=$(jack_lsp -c Sorvane | grep -c '^ *feeder:out_' || true)
+    if { [ "$1" = on ] && [ "$connected" -ne 2 ]; } || { [ "$1" = off ] && [ "$connected" -ne 0 ]; }; then
+        echo "the player's ports are not $1: $connected connected"
+        exit 1
+    fi
+}
+
+# measure_hidden_still <size>: per view, shows it, then measures it with the window minimised
+# (noise playing) and with the window shown and the input silent for -q seconds.
+measure_hidden_still() {
+    local size=$1 first=$(((LAST_TAB + 1) % 6)) k view
+    for ((k = 0; k < 6; k++)); do
+        view=$(((first + k) % 6))
+        if [ "$LAST_TAB" -ne "$view" ]; then
+            click_tab "$view"
+            if [[ "$ANSWER" != ms=* ]]; then
+                echo "   ${TAB_NAMES[$view]} did not show within $TIMEOUT_SECONDS s: not measured hidden and still"
+                restart_app "hidden"
+                continue
+            fi
+        fi
+        sleep "$SETTLE_SECONDS"
+
+        "$WINDOW_STATE" "$WINDOW" minimise
+        sleep "$SETTLE_SECONDS"
+        measure_threads hidden "$size" "$view"
+        "$WINDOW_STATE" "$WINDOW" restore
+        sleep 1
+
+        set_feed off
+        sleep "$SILENCE_SECONDS"
+        measure_threads still "$size" "$view"
+        set_feed on
+
+        printf '   %-12s %-8s hidden / still, CPU %% all / main / audio: %s  |  %s\n' "${TAB_NAMES[$view]}" "$size" \
+            "$(grep "^hidden $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')" \
+            "$(grep "^still $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')"
+    done
+}
+
 # measure_clicks <label> <size>: 6 x CLICKS clicks, each on the tab after the one that shows;
 # after a click not taken the application starts again, after two the rest is left out.
 measure_clicks() {
@@ -357,6 +451,10 @@ measure_at_scale() {
     for size in "${SIZES[@]}"; do
         resize_to "${size% *}" "${size#* }"
         measure_cpu default "${size/ /x}$SCALE_LABEL"
+        if [ "$size" = "760 650" ] && [ "$SCALE" -eq 1 ]; then
+            echo "   load average before hidden and still: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+            measure_hidden_still "${size/ /x}"
+        fi
     done
     echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
     stop_app
@@ -446,4 +544,19 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
         }
         if (restarts != "")
             print "The application was started again after a click not taken within " timeout / 1000 " s:" restarts
+    }' "$RESULTS"
+echo
+echo "Nobody watching, default settings at 760x650: CPU in per cent of one core, the whole application /"
+echo "its main thread / its audio thread (the busiest other thread: the audio work's own floor)."
+echo "Hidden: the window minimised while the noise plays. Still: the window shown, the input silent for"
+echo "$SILENCE_SECONDS s before the measurement."
+awk '
+    BEGIN {
+        split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
+        printf "%-13s %-24s %-24s\n", "View", "Hidden", "Still"
+    }
+    $1 == "hidden" || $1 == "still" { value[$1, $3] = sprintf("%5.1f / %4.1f / %4.1f", $4, $5, $6) }
+    END {
+        for (v = 0; v < 6; v++)
+            printf "%-13s %-24s %-24s\n", names[v + 1], ((("hidden", v) in value) ? value["hidden", v] : "-"), ((("still", v) in value) ? value["still", v] : "-")
     }' "$RESULTS"
