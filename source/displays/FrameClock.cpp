@@ -178,7 +178,8 @@ bool FramePacer::holds (const juce::Component& candidate) const noexcept
 
 void FramePacer::onVBlank()
 {
-    clock->vBlank (*this);
+    if (passRefreshes)
+        clock->vBlank (*this);
 }
 
 void FramePacer::request (juce::Rectangle<int> areaInWindow)
@@ -286,14 +287,24 @@ FramePacer* FrameClock::vBlankSource() const noexcept
     return nullptr;
 }
 
+void FrameClock::runOwnTimer (int intervalMs)
+{
+    if (! isTimerRunning() || getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
+}
+
 void FrameClock::vBlankSourcesChanged()
 {
+    // A window that has just come onto the screen is followed once its first refresh has come.
     // Without a refresh to follow, the clock's own timer ticks; its first tick stops it again if
     // every timer is held back.
-    if (vBlankSource() != nullptr)
-        stopTimer();
+    if (vBlankSource() == nullptr)
+        followingRefresh = false;
+
+    if (followingRefresh)
+        runOwnTimer (refreshTimeoutMs);
     else if (! timers.empty() || anyShownRequests())
-        wake();
+        runOwnTimer (frameIntervalMs);
 }
 
 bool FrameClock::anyShownRequests() const noexcept
@@ -322,14 +333,47 @@ bool FrameClock::isHeldBack (FrameTimer& timer) const noexcept
 
 void FrameClock::vBlank (FramePacer& pacer)
 {
-    if (vBlankSource() == &pacer)
-        tick();
+    if (vBlankSource() != &pacer)
+        return;
+
+    lastRefreshMs = nowMs();
+
+    if (! followingRefresh)
+    {
+        followingRefresh = true;
+        runOwnTimer (refreshTimeoutMs);
+    }
+
+    tick();
 }
 
 void FrameClock::wake()
 {
-    if (vBlankSource() == nullptr && ! isTimerRunning())
+    if (! isTimerRunning())
+        startTimer (followingRefresh ? refreshTimeoutMs : frameIntervalMs);
+}
+
+void FrameClock::timerCallback()
+{
+    if (followingRefresh)
+    {
+        if (nowMs() - lastRefreshMs < refreshTimeoutMs)
+            return;
+
+        // The refresh has stopped coming: the clock ticks on its own until it comes again.
+        followingRefresh = false;
         startTimer (frameIntervalMs);
+    }
+
+    tick();
+
+    // A window on the screen whose refresh does not come: what its peer keeps for the refresh
+    // (JUCE's Windows peer holds back every repaint until then) is painted now, in every window.
+    if (vBlankSource() != nullptr)
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (i < juce::ComponentPeer::getNumPeers())
+                if (auto* peer = juce::ComponentPeer::getPeer (i))
+                    peer->performAnyPendingRepaintsNow();
 }
 
 void FrameClock::tick()
@@ -397,6 +441,9 @@ void FrameClock::tick()
     pacers.erase (std::remove (pacers.begin(), pacers.end(), nullptr), pacers.end());
 
     // With every window hidden and nothing else to call, the clock stops until a window shows.
-    if (vBlankSource() != nullptr || (! anyRunning && ! anyShownRequests()))
+    // While a window's refresh drives it, its own timer only watches that the refresh comes.
+    if (! anyRunning && ! anyShownRequests())
         stopTimer();
+    else if (followingRefresh)
+        runOwnTimer (refreshTimeoutMs);
 }

@@ -155,6 +155,10 @@ public:
     /** Called when isWindowShowing() changes, with its new value. */
     std::function<void (bool)> onShowingChanged;
 
+    /** Whether the window's refreshes reach the clock. Tests turn it off to stand for a window
+        system whose peer never reports a refresh. */
+    bool passRefreshes = true;
+
     /** How often the window's minimised state is asked for where the window system does not tell
         of it. */
     static constexpr int minimisedPollMs = 250;
@@ -204,6 +208,13 @@ private:
     back or any shown window has something to paint; with every paced window hidden it stops. Each
     tick calls the frame timers that are due, then the pacers. Shared (juce::SharedResourcePointer)
     by the timers and pacers, and gone with the last of them.
+
+    The refresh drives the clock only once it has been seen to come, and only while it keeps
+    coming: the clock's own timer then watches, every refreshTimeoutMs, that a refresh came within
+    that time. Where none comes (a display without vertical blanks: JUCE's Windows peer waits for
+    them from DXGI, which a virtual display may not provide, and then also holds back every repaint
+    of its windows), the clock ticks on its own timer and has every window paint what it was asked
+    to paint at each tick.
 */
 class FrameClock final : private juce::Timer
 {
@@ -218,9 +229,16 @@ public:
         timer calls it; tests may call it directly. */
     void tick();
 
-    /** Whether the clock's own timer runs (it does not while a shown window's refresh drives the
-        clock, nor while there is nothing to call or paint). */
+    /** Whether the clock's own timer runs (it does not while there is nothing to call or
+        paint). */
     bool isTicking() const noexcept { return isTimerRunning(); }
+
+    /** Whether a shown window's refresh drives the clock (the clock's own timer then only
+        watches that it keeps coming). */
+    bool isFollowingRefresh() const noexcept { return followingRefresh; }
+
+    /** How long the clock waits for a window's refresh before it ticks on its own. */
+    static constexpr int refreshTimeoutMs = 100;
 
     /** The time the clock reads, in milliseconds; replaceable for tests. */
     std::function<double()> nowMs = []
@@ -235,7 +253,10 @@ private:
     void add (FramePacer&);
     void remove (FramePacer&) noexcept;
     void wake();
-    void timerCallback() override { tick(); }
+    void timerCallback() override;
+
+    /** Runs the clock's own timer at the interval, unless it runs at it already. */
+    void runOwnTimer (int intervalMs);
 
     /** A pacer's window was refreshed; the first pacer with a window on the screen drives the
         clock. */
@@ -255,6 +276,8 @@ private:
         of it). */
     double tickSpacingMs = frameIntervalMs;
     double lastTickMs = 0.0;
+    double lastRefreshMs = 0.0;
+    bool followingRefresh = false;
 
     // Removal during a tick leaves a null that the tick clears away afterwards, so that a callback
     // may stop or delete any timer, its own included.

@@ -494,6 +494,48 @@ INSTANTIATE_TEST_SUITE_P (
                                   { d.restoreAsAWindowManagerDoes(); } }),
     case_names::ByName());
 
+TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshOnceItComes)
+{
+    // A window system whose peer reports no refresh (JUCE's Windows peer on a display without
+    // vertical blanks) must not leave the displays still.
+    PacedDesktopWindow window;
+    window.pacer.passRefreshes = false;
+    DesktopWindow desktop (window);
+    const juce::SharedResourcePointer<FrameClock> clock;
+
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= 10; },
+                                      5000));
+    EXPECT_FALSE (clock->isFollowingRefresh());
+    EXPECT_TRUE (clock->isTicking());
+
+    // About one frame per 16 ms tick: the display's timer keeps its rate.
+    const auto calls = window.display.calls;
+    runLoopFor (500);
+    EXPECT_GE (window.display.calls - calls, 20);
+    EXPECT_GE (window.display.paints, 20);
+
+    // Once the refresh comes, it drives the clock.
+    window.pacer.passRefreshes = true;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return clock->isFollowingRefresh(); },
+                                      2000));
+    const auto frames = window.pacer.getFramesPainted();
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= frames + 10; },
+                                      5000));
+
+    // When it stops coming, the clock's own timer takes over again within its timeout.
+    window.pacer.passRefreshes = false;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! clock->isFollowingRefresh(); },
+                                      FrameClock::refreshTimeoutMs * 3));
+    const auto framesAfter = window.pacer.getFramesPainted();
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= framesAfter + 10; },
+                                      5000));
+}
+
 //==================================================================================================
 TEST (MeterCatchUp, TakesTheStepsItMissedFromTheReadingAsItIsNow)
 {
