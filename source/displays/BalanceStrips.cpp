@@ -3,6 +3,8 @@
 
 #include "look/Palette.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr float fullWidth = 1.0f;
@@ -16,6 +18,12 @@ constexpr float markerDiameter = 6.0f;
 
 /** Shortest time between two repaints of the polar sample strip, in seconds. */
 constexpr double minimumRepaintInterval = 0.016;
+
+/** Whether a strip that painted `painted` (NaN before its first paint) must paint `value`. */
+bool needsRepaint (float value, float painted, const juce::Component& strip, float scaleFraction) noexcept
+{
+    return std::isnan (painted) || ! BalanceStrip::drawsTheSame (value, painted, static_cast<float> (strip.getWidth()), scaleFraction);
+}
 } // namespace
 
 juce::Range<float> BalanceStrip::scale (float width, float scaleFraction) noexcept
@@ -28,6 +36,19 @@ float BalanceStrip::markerX (float value, float width, float scaleFraction) noex
 {
     const auto s = scale (width, scaleFraction);
     return s.getStart() + s.getLength() / 2.0f + value * s.getLength() / 2.0f;
+}
+
+bool BalanceStrip::drawsTheSame (float a, float b, float width, float scaleFraction) noexcept
+{
+    // paint draws no marker for these.
+    const auto hasMarker = [] (float v)
+    { return v != 0.0f && std::isfinite (v); };
+
+    if (hasMarker (a) != hasMarker (b))
+        return false;
+
+    // The marker is drawn at markerX: the same float draws the same pixels.
+    return ! hasMarker (a) || markerX (a, width, scaleFraction) == markerX (b, width, scaleFraction);
 }
 
 void BalanceStrip::paint (juce::Graphics& g, float width, float value, float scaleFraction)
@@ -64,7 +85,7 @@ void StereoBalanceComponent::paint (juce::Graphics& g)
 
 void StereoBalanceComponent::timerCallback()
 {
-    if (value != paintedValue)
+    if (needsRepaint (value, paintedValue, *this, fullWidth))
         RepaintPacer::repaintPaced (*this);
 }
 
@@ -81,7 +102,7 @@ void PolarLevelBalance::paint (juce::Graphics& g)
 
 void PolarLevelBalance::timerCallback()
 {
-    if (value != paintedValue)
+    if (needsRepaint (value, paintedValue, *this, polarScopeWidth))
         RepaintPacer::repaintPaced (*this);
 }
 
@@ -102,7 +123,7 @@ void PolarSampleBalance::timerCallback()
     if (! isVisible())
         return;
 
-    if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumRepaintInterval || value == paintedValue)
+    if (static_cast<double> (clock() - lastRepaintMs) * 0.001 < minimumRepaintInterval || ! needsRepaint (value, paintedValue, *this, polarScopeWidth))
         return;
 
     RepaintPacer::repaintPaced (*this);

@@ -26,10 +26,16 @@ float markerX (float value, float width, float scaleFraction) noexcept;
 static constexpr float lineY = 10.0f;
 
 void paint (juce::Graphics&, float width, float value, float scaleFraction);
+
+/** Whether two balance values draw the same strip: both without a marker (0, or not a number),
+    or both with one at the same markerX. A value easing towards 0 goes on changing for many
+    seconds after its marker has stopped moving. */
+bool drawsTheSame (float a, float b, float width, float scaleFraction) noexcept;
 } // namespace BalanceStrip
 
 /** Balance strip of the Lissajous frame: the scale over the full width; repaints on its own
-    timer (the frame starts it at 33 ms). The frame writes `value`. */
+    timer (the frame starts it at 33 ms) when `value` draws a strip other than the one painted.
+    The frame writes `value`. */
 class StereoBalanceComponent : public juce::Component, public FrameTimer
 {
 public:
@@ -41,7 +47,7 @@ public:
 
     float value = 0.0f;
 
-    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    /** The value the last paint drew; the timer repaints only when `value` draws otherwise. */
     float paintedValue = std::numeric_limits<float>::quiet_NaN();
 
 private:
@@ -61,7 +67,7 @@ public:
 
     float value = 0.0f;
 
-    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    /** The value the last paint drew; the timer repaints only when `value` draws otherwise. */
     float paintedValue = std::numeric_limits<float>::quiet_NaN();
 
 private:
@@ -81,7 +87,7 @@ public:
 
     float value = 0.0f;
 
-    /** The value the last paint drew; the timer repaints only when `value` differs from it. */
+    /** The value the last paint drew; the timer repaints only when `value` draws otherwise. */
     float paintedValue = std::numeric_limits<float>::quiet_NaN();
 
     /** Time of the last repaint, in milliseconds of `clock`. */

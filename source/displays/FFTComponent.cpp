@@ -3,7 +3,9 @@
 
 #include "look/Palette.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -36,6 +38,9 @@ FFTComponent::FFTComponent (ParameterBinding parameters)
       binding (parameters)
 {
     curvePoints.reserve (static_cast<size_t> (maxPointCount) + 1);
+
+    for (auto& curve : requestedCurves)
+        curve.assign (static_cast<size_t> (maxPointCount), floorDb);
 
     // Analysis: size 2048 with a Hann window; every buffer at the largest size, so that size
     // changes and switches never allocate under the lock.
@@ -205,14 +210,52 @@ void FFTComponent::timerCallback()
     if (! active.load())
         return;
 
-    // Only the plot changes from frame to frame: the curves are clipped to it.
-    for (const auto& flag : analysed)
+    const auto anyAnalysed = std::any_of (analysed.begin(), analysed.end(), [] (const std::atomic<bool>& flag)
+                                          { return flag.load(); });
+
+    if (! anyAnalysed)
+        return;
+
+    // Only the plot changes from frame to frame (the curves are clipped to it), and only when the
+    // curves do: a spectrum at rest asks for no repaint.
+    const auto& snapshot = publishedCurves.latest();
+
+    if (curvesMatchRequested (snapshot))
+        return;
+
+    rememberRequested (snapshot);
+    RepaintPacer::repaintPaced (*this, { plotLeft, plotTop, juce::jmax (0, plotWidthFor (getWidth())), juce::jmax (0, plotHeightFor (getHeight())) });
+}
+
+bool FFTComponent::curvesMatchRequested (const CurveSnapshot& snapshot) const noexcept
+{
+    if (snapshot.pointCount != requestedPointCount)
+        return false;
+
+    const auto count = static_cast<size_t> (snapshot.pointCount);
+
+    for (size_t v = 0; v < static_cast<size_t> (numViews); ++v)
     {
-        if (flag.load())
-        {
-            RepaintPacer::repaintPaced (*this, { plotLeft, plotTop, juce::jmax (0, plotWidthFor (getWidth())), juce::jmax (0, plotHeightFor (getHeight())) });
-            return;
-        }
+        if (analysed[v].load() != requestedAnalysed[v])
+            return false;
+
+        // Bit for bit: the same bits draw the same curve.
+        if (std::memcmp (snapshot.curves[v].data(), requestedCurves[v].data(), count * sizeof (float)) != 0)
+            return false;
+    }
+
+    return true;
+}
+
+void FFTComponent::rememberRequested (const CurveSnapshot& snapshot)
+{
+    const auto count = static_cast<size_t> (snapshot.pointCount);
+    requestedPointCount = snapshot.pointCount;
+
+    for (size_t v = 0; v < static_cast<size_t> (numViews); ++v)
+    {
+        requestedAnalysed[v] = analysed[v].load();
+        std::copy_n (snapshot.curves[v].begin(), count, requestedCurves[v].begin());
     }
 }
 
@@ -365,16 +408,17 @@ void FFTComponent::paint (juce::Graphics& g)
     // The tint, grids and labels, then the curves, which go into the canvas. In a window that
     // lends its background, the display is opaque and its canvas starts every frame from a layer
     // with that background, the tint, grids and labels, drawn when the size or range changes.
+    const auto frame = PixelGrid::of (g);
+
     if (isOpaque())
     {
-        canvas.begin (staticLayer.forComponent (*this, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
-                                                { paintGrid (lg, w, h); }),
-                      g.getClipBounds());
+        canvas.begin (frame, staticLayer.forComponent (*this, frame.grid, static_cast<int> (minDb), [this, w, h] (juce::Graphics& lg)
+                                                       { paintGrid (lg, w, h); }));
     }
     else
     {
         paintGrid (g, w, h);
-        canvas.begin (g.getClipBounds());
+        canvas.begin (frame);
     }
 
     // Curves: a thin line with a faint fill down to the plot's bottom, clipped to the plot. The

@@ -33,6 +33,9 @@
     Each hop publishes its curves through a wait-free triple buffer that paint reads, so a paint
     never holds up the audio thread. The coefficients and the sample rate are atomics, each read
     once per hop.
+
+    At rest (a spectrum at the floor, or any spectrum that no longer moves) the timer finds the
+    latest curves equal to those of its last repaint request and asks for no repaint.
 */
 class FFTComponent : public juce::Component, public FrameTimer, public juce::Button::Listener, public juce::AudioProcessorValueTreeState::Listener
 {
@@ -84,6 +87,16 @@ public:
 
     /** Message thread: switches the analysis on or off. A change clears the buffers and curves. */
     void setActive (bool on);
+
+    /** Message thread: clears the buffers and curves of an active analyser whose feed pauses;
+        the position within the current hop stays. */
+    void forgetSignal();
+
+    /** Audio thread: the analysis moves on as `count` pushed pairs would move it, without their
+        samples or the analyses they would have completed (the pairs that went by while the feed
+        paused), so that from here on every hop ends where it would have ended. Ignored while
+        inactive. */
+    void skipSamples (juce::int64 count) noexcept;
 
     /** Message thread: changes the FFT size to 2^order (order 10 to 14) and the window; does
         nothing when the order is the current one, whatever the window. */
@@ -252,6 +265,16 @@ private:
     void analyseHop() noexcept;
     void analyseView (int view, float averagingPull, float averagingWeight, float attack, float release) noexcept;
     void publishCurves() noexcept;
+
+    /** Message thread: switches the analysis on or off and swaps cleared input buffers and
+        curves in, both under the lock, publishes them, and clears the buffers swapped out; the
+        hop starts afresh unless told to keep its position. */
+    void swapInClearedBuffers (bool activeAfter, bool keepHopPosition);
+
+    /** Message thread: whether the published curves are those the last repaint request saw, and
+        remembering them. */
+    bool curvesMatchRequested (const CurveSnapshot& snapshot) const noexcept;
+    void rememberRequested (const CurveSnapshot& snapshot);
     static std::vector<float> makeWindow (int size, int type);
     static std::vector<float> makePointFrequencies (int count);
 
@@ -312,6 +335,11 @@ private:
 
     // What paint works with, kept between frames so that a frame allocates nothing.
     std::vector<juce::Point<float>> curvePoints;
+
+    /** The curves and analysed views as the last repaint request saw them (message thread). */
+    std::array<std::vector<float>, numViews> requestedCurves;
+    std::array<bool, numViews> requestedAnalysed {};
+    int requestedPointCount = -1;
     StaticLayer staticLayer;
     PixelCanvas canvas;
 

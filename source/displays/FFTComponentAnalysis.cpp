@@ -334,29 +334,7 @@ void FFTComponent::setActive (bool on)
 {
     if (on != active.load())
     {
-        {
-            const juce::ScopedLock lock (analysisLock);
-            active.store (on);
-
-            // Cleared buffers replace the used ones, which are cleared after the lock is released.
-            for (size_t v = 0; v < (size_t) numViews; ++v)
-            {
-                inputBuffers[v].swap (spareInputBuffers[v]);
-                curves[v].swap (spareCurves[v]);
-                smoothedCurves[v].swap (spareSmoothedCurves[v]);
-            }
-
-            writeCount = 0;
-            publishCurves();
-        }
-
-        for (size_t v = 0; v < (size_t) numViews; ++v)
-        {
-            std::fill (spareInputBuffers[v].begin(), spareInputBuffers[v].end(), 0.0f);
-            std::fill (spareCurves[v].begin(), spareCurves[v].end(), floorDb);
-            std::fill (spareSmoothedCurves[v].begin(), spareSmoothedCurves[v].end(), floorDb);
-        }
-
+        swapInClearedBuffers (on, false);
         repaint();
     }
 
@@ -364,6 +342,54 @@ void FFTComponent::setActive (bool on)
         startTimer (activeTimerIntervalMs);
     else
         stopTimer();
+}
+
+void FFTComponent::forgetSignal()
+{
+    if (active.load())
+        swapInClearedBuffers (true, true);
+}
+
+void FFTComponent::swapInClearedBuffers (bool activeAfter, bool keepHopPosition)
+{
+    {
+        const juce::ScopedLock lock (analysisLock);
+        active.store (activeAfter);
+
+        // Cleared buffers replace the used ones, which are cleared after the lock is released.
+        for (size_t v = 0; v < (size_t) numViews; ++v)
+        {
+            inputBuffers[v].swap (spareInputBuffers[v]);
+            curves[v].swap (spareCurves[v]);
+            smoothedCurves[v].swap (spareSmoothedCurves[v]);
+        }
+
+        if (! keepHopPosition)
+            writeCount = 0;
+
+        publishCurves();
+    }
+
+    for (size_t v = 0; v < (size_t) numViews; ++v)
+    {
+        std::fill (spareInputBuffers[v].begin(), spareInputBuffers[v].end(), 0.0f);
+        std::fill (spareCurves[v].begin(), spareCurves[v].end(), floorDb);
+        std::fill (spareSmoothedCurves[v].begin(), spareSmoothedCurves[v].end(), floorDb);
+    }
+}
+
+void FFTComponent::skipSamples (juce::int64 count) noexcept
+{
+    if (! active.load (std::memory_order_relaxed) || count <= 0)
+        return;
+
+    const AudioLockProbe lock (*this);
+
+    if (! active.load (std::memory_order_relaxed))
+        return;
+
+    // The samples of the skipped hops are gone; the hop in progress ends where it would have.
+    writeCount = (int) ((writeCount + count % hopSize) % hopSize);
 }
 
 void FFTComponent::setFftOrder (int order, int newWindowType)

@@ -1,6 +1,22 @@
 #include "displays/FrameClock.h"
 
 #include <algorithm>
+#include <cmath>
+
+namespace
+{
+/** Whether the window system's peers tell their window's components when the window is minimised
+    or restored (ComponentPeer::handleMovedOrResized sends a visibility change). JUCE's X11 peer
+    reads the window's minimised state only when asked: there it is asked a few times per second. */
+bool peersReportMinimising() noexcept
+{
+#if JUCE_LINUX || JUCE_BSD
+    return false;
+#else
+    return true;
+#endif
+}
+} // namespace
 
 //==================================================================================================
 FrameTimer::FrameTimer() = default;
@@ -34,7 +50,21 @@ void FrameTimer::stopTimer() noexcept
         return;
 
     intervalMs = 0;
+    heldBack = false;
     clock->remove (*this);
+}
+
+void FrameTimer::catchUp (int) {}
+
+juce::Component* FrameTimer::asComponent() noexcept
+{
+    if (! componentLookedUp)
+    {
+        component = dynamic_cast<juce::Component*> (this);
+        componentLookedUp = true;
+    }
+
+    return component;
 }
 
 //==================================================================================================
@@ -61,6 +91,7 @@ FramePacer::FramePacer (juce::Component& windowToPace) : juce::ComponentMovement
 
 FramePacer::~FramePacer()
 {
+    minimisedPoll.stopTimer();
     detachFromPeer();
     clock->remove (*this);
 }
@@ -68,10 +99,19 @@ FramePacer::~FramePacer()
 void FramePacer::detachFromPeer() noexcept
 {
     // The peer may be gone already (the window left the screen before this was told).
-    if (peer != nullptr && juce::ComponentPeer::isValidPeer (peer))
+    if (listeningToPeer && peer != nullptr && juce::ComponentPeer::isValidPeer (peer))
         peer->removeVBlankListener (this);
 
-    peer = nullptr;
+    listeningToPeer = false;
+}
+
+void FramePacer::attachToPeer()
+{
+    if (peer != nullptr && ! listeningToPeer)
+    {
+        peer->addVBlankListener (this);
+        listeningToPeer = true;
+    }
 }
 
 void FramePacer::componentPeerChanged()
@@ -79,15 +119,67 @@ void FramePacer::componentPeerChanged()
     detachFromPeer();
     peer = window.getPeer();
 
-    if (peer != nullptr)
-        peer->addVBlankListener (this);
+    if (peer != nullptr && ! peersReportMinimising())
+        minimisedPoll.startTimer (minimisedPollMs);
+    else
+        minimisedPoll.stopTimer();
+
+    // A window that has left the desktop counts as shown (see isWindowShowing).
+    const auto nowShowing = peer == nullptr || window.isShowing();
+    const auto changed = nowShowing != showing;
+    showing = nowShowing;
+
+    if (showing)
+        attachToPeer();
 
     clock->vBlankSourcesChanged();
+
+    if (changed && onShowingChanged)
+        onShowingChanged (showing);
+}
+
+void FramePacer::componentVisibilityChanged()
+{
+    updateShowing();
+}
+
+void FramePacer::componentBroughtToFront (juce::Component&)
+{
+    // The window system brings a window to the front when it maps it again (restored).
+    updateShowing();
+}
+
+void FramePacer::updateShowing()
+{
+    // Component::isShowing asks the peer whether the window is minimised: a round trip to the
+    // display server on some systems, hence only on a change or from the poll.
+    const auto nowShowing = peer == nullptr || window.isShowing();
+
+    if (nowShowing == showing)
+        return;
+
+    showing = nowShowing;
+
+    if (showing)
+        attachToPeer();
+    else
+        detachFromPeer();
+
+    clock->vBlankSourcesChanged();
+
+    if (onShowingChanged)
+        onShowingChanged (showing);
+}
+
+bool FramePacer::holds (const juce::Component& candidate) const noexcept
+{
+    return &candidate == &window || window.isParentOf (&candidate);
 }
 
 void FramePacer::onVBlank()
 {
-    clock->vBlank (*this);
+    if (passRefreshes)
+        clock->vBlank (*this);
 }
 
 void FramePacer::request (juce::Rectangle<int> areaInWindow)
@@ -98,7 +190,10 @@ void FramePacer::request (juce::Rectangle<int> areaInWindow)
         return;
 
     pending.add (areaInWindow);
-    clock->wake();
+
+    // A window that cannot be seen keeps what it was asked for until it shows again.
+    if (showing)
+        clock->wake();
 }
 
 void FramePacer::request (juce::Component& display, juce::Rectangle<int> area)
@@ -121,7 +216,7 @@ void FramePacer::request (juce::Component& display, juce::Rectangle<int> area)
 
 bool FramePacer::paintFrame()
 {
-    if (pending.isEmpty())
+    if (pending.isEmpty() || ! showing)
         return false;
 
     const auto start = nowMs();
@@ -192,24 +287,93 @@ FramePacer* FrameClock::vBlankSource() const noexcept
     return nullptr;
 }
 
+void FrameClock::runOwnTimer (int intervalMs)
+{
+    if (! isTimerRunning() || getTimerInterval() != intervalMs)
+        startTimer (intervalMs);
+}
+
 void FrameClock::vBlankSourcesChanged()
 {
-    if (vBlankSource() != nullptr)
-        stopTimer();
-    else if (! timers.empty())
-        wake();
+    // A window that has just come onto the screen is followed once its first refresh has come.
+    // Without a refresh to follow, the clock's own timer ticks; its first tick stops it again if
+    // every timer is held back.
+    if (vBlankSource() == nullptr)
+        followingRefresh = false;
+
+    if (followingRefresh)
+        runOwnTimer (refreshTimeoutMs);
+    else if (! timers.empty() || anyShownRequests())
+        runOwnTimer (frameIntervalMs);
+}
+
+bool FrameClock::anyShownRequests() const noexcept
+{
+    return std::any_of (pacers.begin(), pacers.end(), [] (const FramePacer* p)
+                        { return p != nullptr && p->hasRequests() && p->isWindowShowing(); });
+}
+
+bool FrameClock::isHeldBack (FrameTimer& timer) const noexcept
+{
+    // Only a hidden window holds its timers back: with every window shown this costs nothing.
+    const auto anyHidden = std::any_of (pacers.begin(), pacers.end(), [] (const FramePacer* p)
+                                        { return p != nullptr && ! p->isWindowShowing(); });
+
+    if (! anyHidden)
+        return false;
+
+    auto* component = timer.asComponent();
+
+    if (component == nullptr)
+        return false;
+
+    return std::any_of (pacers.begin(), pacers.end(), [component] (const FramePacer* p)
+                        { return p != nullptr && ! p->isWindowShowing() && p->holds (*component); });
 }
 
 void FrameClock::vBlank (FramePacer& pacer)
 {
-    if (vBlankSource() == &pacer)
-        tick();
+    if (vBlankSource() != &pacer)
+        return;
+
+    lastRefreshMs = nowMs();
+
+    if (! followingRefresh)
+    {
+        followingRefresh = true;
+        runOwnTimer (refreshTimeoutMs);
+    }
+
+    tick();
 }
 
 void FrameClock::wake()
 {
-    if (vBlankSource() == nullptr && ! isTimerRunning())
+    if (! isTimerRunning())
+        startTimer (followingRefresh ? refreshTimeoutMs : frameIntervalMs);
+}
+
+void FrameClock::timerCallback()
+{
+    if (followingRefresh)
+    {
+        if (nowMs() - lastRefreshMs < refreshTimeoutMs)
+            return;
+
+        // The refresh has stopped coming: the clock ticks on its own until it comes again.
+        followingRefresh = false;
         startTimer (frameIntervalMs);
+    }
+
+    tick();
+
+    // A window on the screen whose refresh does not come: what its peer keeps for the refresh
+    // (JUCE's Windows peer holds back every repaint until then) is painted now, in every window.
+    if (vBlankSource() != nullptr)
+        for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
+            if (i < juce::ComponentPeer::getNumPeers())
+                if (auto* peer = juce::ComponentPeer::getPeer (i))
+                    peer->performAnyPendingRepaintsNow();
 }
 
 void FrameClock::tick()
@@ -226,19 +390,44 @@ void FrameClock::tick()
     lastTickMs = now;
     const auto lateness = 0.5 * tickSpacingMs;
     ticking = true;
+    auto anyRunning = false;
 
     for (size_t i = 0, n = timers.size(); i < n; ++i)
     {
         auto* timer = timers[i];
 
-        if (timer == nullptr || now < timer->dueMs - lateness)
+        if (timer == nullptr)
             continue;
+
+        if (isHeldBack (*timer))
+        {
+            timer->heldBack = true;
+            continue;
+        }
+
+        anyRunning = true;
+
+        if (now < timer->dueMs - lateness)
+            continue;
+
+        // A timer held back while its window could not be seen is told how many calls it missed.
+        const auto missedCalls = timer->heldBack ? static_cast<int> (std::floor ((now - timer->dueMs + lateness) / timer->intervalMs)) : 0;
+        timer->heldBack = false;
 
         // After a long pause the timer starts afresh rather than catching up.
         timer->dueMs += timer->intervalMs;
 
         if (timer->dueMs <= now - lateness)
             timer->dueMs = now + timer->intervalMs;
+
+        if (missedCalls > 0)
+        {
+            timer->catchUp (missedCalls);
+
+            // catchUp may have stopped or deleted it.
+            if (timers[i] != timer)
+                continue;
+        }
 
         timer->timerCallback();
     }
@@ -251,9 +440,10 @@ void FrameClock::tick()
     timers.erase (std::remove (timers.begin(), timers.end(), nullptr), timers.end());
     pacers.erase (std::remove (pacers.begin(), pacers.end(), nullptr), pacers.end());
 
-    const auto anyRequests = std::any_of (pacers.begin(), pacers.end(), [] (const FramePacer* p)
-                                          { return p->hasRequests(); });
-
-    if (vBlankSource() != nullptr || (timers.empty() && ! anyRequests))
+    // With every window hidden and nothing else to call, the clock stops until a window shows.
+    // While a window's refresh drives it, its own timer only watches that the refresh comes.
+    if (! anyRunning && ! anyShownRequests())
         stopTimer();
+    else if (followingRefresh)
+        runOwnTimer (refreshTimeoutMs);
 }

@@ -3,6 +3,7 @@
 
 #include "look/Palette.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -65,25 +66,60 @@ HorizontalMeter::~HorizontalMeter()
 void HorizontalMeter::timerCallback()
 {
     // The frame's step happens here, and the paint that follows draws it. Only the rows that
-    // change are repainted: those between the bar's old and new top, with the rounded corners
-    // below them, and the number when it changes.
-    const auto oldLevel = level;
-    const auto oldShownPeak = shownPeak;
-
+    // change are repainted: those between the bar's shown and new top, with the rounded corners
+    // below them, and the number when its text changes.
     advance();
     steppedSincePaint = true;
 
-    const auto area = changedArea (oldLevel, oldShownPeak);
+    const auto area = changedArea();
 
-    if (! area.isEmpty())
-        RepaintPacer::repaintPaced (*this, area);
+    if (area.isEmpty())
+        return;
+
+    shownLevel = level;
+    shownNumber = shownPeak;
+    RepaintPacer::repaintPaced (*this, area);
 }
 
-juce::Rectangle<int> HorizontalMeter::changedArea (float oldLevel, float oldShownPeak) const
+void HorizontalMeter::catchUp (int missedCalls)
 {
+    for (int step = 0; step < std::min (missedCalls, maxCatchUpSteps); ++step)
+        advance();
+
+    RepaintPacer::repaintPaced (*this);
+}
+
+bool HorizontalMeter::numberDrawsOtherwise (float number, float shown) const
+{
+    if (number == shown)
+        return false;
+
+    // The text is formatted only when the sampled peak has moved since the last look at it: a
+    // peak that keeps easing by less than a tenth of a dB would otherwise be formatted every
+    // frame.
+    if (number != lastComparedNumber)
+    {
+        lastComparedNumber = number;
+        lastComparison = juce::String (number, 1) != juce::String (shown, 1) || (number >= 0.0f) != (shown >= 0.0f);
+    }
+
+    return lastComparison;
+}
+
+juce::Rectangle<int> HorizontalMeter::changedArea() const
+{
+    const auto oldLevel = shownLevel;
+    const auto oldShownPeak = shownNumber;
     juce::Rectangle<int> area;
 
-    if (! barHidden && level != oldLevel)
+    // What paint draws: the bar's height and the number's text. A level easing into its target
+    // changes for seconds after the bar's height has stopped changing, and the number shows one
+    // decimal place. Both are compared with what is shown (painted, or asked to be), so that
+    // small steps add up.
+    const auto barMoved = barHeightFor (getHeight(), level) != barHeightFor (getHeight(), oldLevel);
+    const auto numberChanged = showPeakText && numberDrawsOtherwise (shownPeak, oldShownPeak);
+
+    if (! barHidden && barMoved)
     {
         const auto fullHeight = static_cast<float> (juce::jmax (0, getHeight() - 4));
         const auto oldTop = fullHeight + margin - barHeightFor (getHeight(), oldLevel);
@@ -93,7 +129,7 @@ juce::Rectangle<int> HorizontalMeter::changedArea (float oldLevel, float oldShow
         area = { 0, first, getWidth(), last - first + 1 };
     }
 
-    if (showPeakText && shownPeak != oldShownPeak)
+    if (showPeakText && numberChanged)
     {
         // The number sits on the bottom edge, raised by a few pixels.
         const auto textHeight = static_cast<int> (std::ceil (peakFontHeight)) + 2 * peakTextRaise;
@@ -145,6 +181,8 @@ void HorizontalMeter::paint (juce::Graphics& g)
         advance();
 
     steppedSincePaint = false;
+    shownLevel = level;
+    shownNumber = shownPeak;
 
     const auto width = static_cast<float> (juce::jmax (0, getWidth() - 4));
     const auto fullHeight = static_cast<float> (juce::jmax (0, getHeight() - 4));

@@ -14,9 +14,9 @@ namespace Gui
     smoothing by one step: a fast attack (0.005 s) while the value rises, a slower release (0.2 s)
     while it falls, and a peak that follows the smoothed level up at once and decays with 0.38 s.
     Every fifth step the peak is sampled into the number that the meter can show instead of, or
-    as well as, the bar. The timer repaints only the rows that the step changed; a paint that no
-    timer step came before (the timer stopped, or a repaint of the whole window) takes the step
-    itself.
+    as well as, the bar. The timer repaints only the rows that the step changed (none once the
+    bar's top stops moving and the number's text stays the same); a paint that no timer step came
+    before (the timer stopped, or a repaint of the whole window) takes the step itself.
 
     The bar spans -100 dB (6 pixels high) to +6 dB (the full height less a 2-pixel margin at top
     and bottom). Message thread only; the value function may read values that another thread
@@ -68,12 +68,24 @@ public:
     /** Takes the frame's step and repaints what it changed. */
     void timerCallback() override;
 
+    /** After its window has been out of sight, takes the steps of the frames it missed from the
+        reading as it is now (at most maxCatchUpSteps of them), so that the first frame shows what
+        a meter that stayed on the screen would show, and repaints the whole meter. */
+    void catchUp (int missedCalls) override;
+
+    /** Ten seconds of steps: by then the slowest smoothing (the peak's) has settled. */
+    static constexpr int maxCatchUpSteps = 10 * refreshRateHz;
+
 private:
     /** One step of the smoothing, from one reading of the value function. */
     void advance();
 
-    /** The rows that a step from these values to the present ones changes (empty if none). */
-    juce::Rectangle<int> changedArea (float oldLevel, float oldShownPeak) const;
+    /** The rows that differ between what is shown and what a paint would draw now (empty if
+        none). */
+    juce::Rectangle<int> changedArea() const;
+
+    /** Whether the sampled peak `number` draws another text or colour than `shown` does. */
+    bool numberDrawsOtherwise (float number, float shown) const;
 
     /** Both gradients run from the bottom edge (quiet colour) to the top edge (loud colour). */
     void rebuildGradients();
@@ -90,6 +102,15 @@ private:
     float shownPeak = floorDb;
     int paintCount = 0;
     bool steppedSincePaint = false;
+
+    /** The level and number shown: drawn by the last paint, or asked for by the last repaint
+        request (the start values before either). */
+    float shownLevel = floorDb;
+    float shownNumber = floorDb;
+
+    /** The sampled peak last compared with the shown number, and the outcome. */
+    mutable float lastComparedNumber = floorDb;
+    mutable bool lastComparison = false;
 
     const double attackCoeff;
     const double releaseCoeff;

@@ -50,26 +50,66 @@ void PixelCanvas::resize (juce::Rectangle<int> area)
     maskInUse = false;
 }
 
-void PixelCanvas::begin (juce::Rectangle<int> area)
+void PixelCanvas::start (const PixelGrid& newGrid, juce::Rectangle<int> area)
 {
     // A collection of marks left unfilled is dropped, so that the mask is empty again.
     if (maskInUse)
-        fillMask (juce::Colours::transparentBlack);
+        fillMaskWithin (juce::Colours::transparentBlack, getArea());
 
     resize (area);
     opaque = false;
+    grid = newGrid;
+    shiftX = grid.fraction.x - static_cast<float> (originX);
+    shiftY = grid.fraction.y - static_cast<float> (originY);
+    sizeScale = grid.sizeScale();
 
-    for (int y = 0; y < height; ++y)
-        std::memset (pixels + y * lineStride, 0, static_cast<size_t> (width) * sizeof (juce::PixelARGB));
+    // The dots' levels are made again in the other steps if the grid has changed between plain
+    // and scaled (the window went to another screen).
+    if (const auto steps = grid.isPlain() ? subPixelSteps : scaledSubPixelSteps; steps != spriteSteps)
+    {
+        spriteSteps = steps;
+        spriteIndex.clear();
+        sprites.clear();
+        spriteLevels.clear();
+    }
 }
 
-void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
+void PixelCanvas::clearOutside (juce::Rectangle<int> kept)
+{
+    const auto clear = [this] (int y, int from, int to)
+    {
+        if (to > from)
+            std::memset (pixelAt (from, y), 0, static_cast<size_t> (to - from) * sizeof (juce::PixelARGB));
+    };
+
+    for (int y = 0; y < height; ++y)
+    {
+        if (y >= kept.getY() && y < kept.getBottom())
+        {
+            clear (y, 0, kept.getX());
+            clear (y, kept.getRight(), width);
+        }
+        else
+        {
+            clear (y, 0, width);
+        }
+    }
+}
+
+void PixelCanvas::begin (const PixelGrid& newGrid, juce::Rectangle<int> area)
+{
+    start (newGrid, area);
+    clearOutside ({});
+}
+
+void PixelCanvas::begin (const PixelGrid& newGrid, const juce::Image& layer, juce::Rectangle<int> area)
 {
     jassert (layer.getFormat() == juce::Image::ARGB);
-    begin (area);
+    start (newGrid, area);
 
-    // The part of the layer inside the area, in canvas pixels.
-    const auto overlap = layer.getBounds().getIntersection (area);
+    // The part of the layer inside the area, in canvas pixels: copied; the rest cleared.
+    const auto overlap = layer.getBounds().getIntersection (getArea());
+    clearOutside (overlap.translated (-originX, -originY));
 
     if (overlap.isEmpty())
         return;
@@ -81,66 +121,74 @@ void PixelCanvas::begin (const juce::Image& layer, juce::Rectangle<int> area)
         std::memcpy (pixelAt (overlap.getX() - originX, y - originY), source.getPixelPointer (overlap.getX(), y), bytes);
 }
 
-void PixelCanvas::begin (const StripedImage& layer, juce::Rectangle<int> area)
+void PixelCanvas::begin (const PixelGrid& newGrid, const StripedImage& layer, juce::Rectangle<int> area)
 {
-    begin (layer.getImage(), area);
+    begin (newGrid, layer.getImage(), area);
     opaque = layer.isOpaque() && layer.getImage().getBounds().contains (getArea());
 }
 
 //==================================================================================================
+template<int steps>
 const PixelCanvas::Sprite& PixelCanvas::spriteFor (int diameterSteps, int offsetX, int offsetY)
 {
-    constexpr auto offsets = subPixelSteps * subPixelSteps;
-    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * subPixelSteps + offsetX);
+    constexpr auto offsets = steps * steps;
+    const auto key = static_cast<size_t> (diameterSteps * offsets + offsetY * steps + offsetX);
 
     if (spriteIndex.size() <= key)
         spriteIndex.resize (static_cast<size_t> ((diameterSteps + 1) * offsets), -1);
 
     if (spriteIndex[key] < 0)
-    {
-        // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
-        // path, taken from the table itself, 255 standing for full.
-        const auto step = 1.0f / static_cast<float> (subPixelSteps);
-        const auto diameter = static_cast<float> (diameterSteps) * step;
-        const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
-
-        juce::Path dot;
-        dot.addEllipse (static_cast<float> (offsetX) * step, static_cast<float> (offsetY) * step, diameter, diameter);
-        const juce::EdgeTable table ({ 0, 0, size, size }, dot, {});
-
-        const Sprite sprite { static_cast<uint32_t> (spriteLevels.size()), size };
-        spriteLevels.resize (spriteLevels.size() + static_cast<size_t> (size * size), 0);
-
-        struct LevelCollector
-        {
-            uint8_t* levels;
-            int size;
-            uint8_t* line = nullptr;
-
-            void setEdgeTableYPos (int y) noexcept { line = levels + y * size; }
-            void handleEdgeTablePixel (int x, int level) noexcept { line[x] = static_cast<uint8_t> (level); }
-            void handleEdgeTablePixelFull (int x) noexcept { line[x] = 255; }
-            void handleEdgeTableLine (int x, int count, int level) noexcept { std::fill_n (line + x, count, static_cast<uint8_t> (level)); }
-            void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, uint8_t { 255 }); }
-        };
-
-        LevelCollector collector { spriteLevels.data() + sprite.offset, size };
-        table.iterate (collector);
-
-        spriteIndex[key] = static_cast<int32_t> (sprites.size());
-        sprites.push_back (sprite);
-    }
+        makeSprite (key, diameterSteps, offsetX, offsetY);
 
     return sprites[static_cast<size_t> (spriteIndex[key])];
 }
 
+void PixelCanvas::makeSprite (size_t key, int diameterSteps, int offsetX, int offsetY)
+{
+    // The coverage juce::Graphics fills the dot with: the levels of the edge table of its
+    // path, taken from the table itself, 255 standing for full.
+    const auto step = 1.0f / static_cast<float> (spriteSteps);
+    const auto diameter = static_cast<float> (diameterSteps) * step;
+    const auto size = static_cast<int> (std::ceil (diameter + 1.0f)) + 1;
+
+    juce::Path dot;
+    dot.addEllipse (static_cast<float> (offsetX) * step, static_cast<float> (offsetY) * step, diameter, diameter);
+    const juce::EdgeTable table ({ 0, 0, size, size }, dot, {});
+
+    const Sprite sprite { static_cast<uint32_t> (spriteLevels.size()), size };
+    spriteLevels.resize (spriteLevels.size() + static_cast<size_t> (size * size), 0);
+
+    struct LevelCollector
+    {
+        uint8_t* levels;
+        int size;
+        uint8_t* line = nullptr;
+
+        void setEdgeTableYPos (int y) noexcept { line = levels + y * size; }
+        void handleEdgeTablePixel (int x, int level) noexcept { line[x] = static_cast<uint8_t> (level); }
+        void handleEdgeTablePixelFull (int x) noexcept { line[x] = 255; }
+        void handleEdgeTableLine (int x, int count, int level) noexcept { std::fill_n (line + x, count, static_cast<uint8_t> (level)); }
+        void handleEdgeTableLineFull (int x, int count) noexcept { std::fill_n (line + x, count, uint8_t { 255 }); }
+    };
+
+    LevelCollector collector { spriteLevels.data() + sprite.offset, size };
+    table.iterate (collector);
+
+    spriteIndex[key] = static_cast<int32_t> (sprites.size());
+    sprites.push_back (sprite);
+}
+
 void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->ellipse (x, y, diameter, colour))
+        return;
+
     if (pixels == nullptr || ! (diameter > 0.0f) || ! std::isfinite (x) || ! std::isfinite (y))
         return;
 
-    x -= static_cast<float> (originX);
-    y -= static_cast<float> (originY);
+    x = canvasX (x);
+    y = canvasY (y);
+    diameter *= sizeScale;
 
     if (diameter > largestSpriteDiameter)
     {
@@ -150,34 +198,43 @@ void PixelCanvas::fillEllipse (float x, float y, float diameter, juce::Colour co
         return;
     }
 
+    if (spriteSteps == subPixelSteps)
+        stampDot<subPixelSteps> (x, y, diameter, colour);
+    else
+        stampDot<scaledSubPixelSteps> (x, y, diameter, colour);
+}
+
+template<int steps>
+void PixelCanvas::stampDot (float x, float y, float diameter, juce::Colour colour)
+{
     // Wholly outside: nothing to do (and no huge coordinate reaches an int).
     if (x + diameter < -1.0f || y + diameter < -1.0f || x > static_cast<float> (width) || y > static_cast<float> (height))
         return;
 
-    const auto steps = static_cast<float> (subPixelSteps);
-    const auto diameterSteps = static_cast<int> (std::lround (diameter * steps));
+    constexpr auto stepsPerPixel = static_cast<float> (steps);
+    const auto diameterSteps = static_cast<int> (std::lround (diameter * stepsPerPixel));
 
     if (diameterSteps == 0)
         return;
 
     auto left = static_cast<int> (std::floor (x));
     auto top = static_cast<int> (std::floor (y));
-    auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * steps));
-    auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * steps));
+    auto offsetX = static_cast<int> (std::lround ((x - static_cast<float> (left)) * stepsPerPixel));
+    auto offsetY = static_cast<int> (std::lround ((y - static_cast<float> (top)) * stepsPerPixel));
 
-    if (offsetX == subPixelSteps)
+    if (offsetX == steps)
     {
         offsetX = 0;
         ++left;
     }
 
-    if (offsetY == subPixelSteps)
+    if (offsetY == steps)
     {
         offsetY = 0;
         ++top;
     }
 
-    const auto& sprite = spriteFor (diameterSteps, offsetX, offsetY);
+    const auto& sprite = spriteFor<steps> (diameterSteps, offsetX, offsetY);
     const auto source = colour.getPixelARGB();
     const auto* levels = spriteLevels.data() + sprite.offset;
 
@@ -206,10 +263,11 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
     if (! (std::isfinite (x1) && std::isfinite (y1) && std::isfinite (x2) && std::isfinite (y2)))
         return;
 
-    x1 -= static_cast<float> (originX);
-    x2 -= static_cast<float> (originX);
-    y1 -= static_cast<float> (originY);
-    y2 -= static_cast<float> (originY);
+    x1 = canvasX (x1);
+    x2 = canvasX (x2);
+    y1 = canvasY (y1);
+    y2 = canvasY (y2);
+    thickness *= sizeScale;
 
     const auto steep = std::abs (y2 - y1) > std::abs (x2 - x1);
 
@@ -343,6 +401,9 @@ void PixelCanvas::coverLine (float x1, float y1, float x2, float y2, float thick
 
 void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->line (x1, y1, x2, y2, thickness, colour))
+        return;
+
     const auto source = colour.getPixelARGB();
 
     coverLine (x1, y1, x2, y2, thickness, [this, source] (int x, int y, float coverage)
@@ -352,6 +413,9 @@ void PixelCanvas::drawLine (float x1, float y1, float x2, float y2, float thickn
 //==================================================================================================
 void PixelCanvas::addLineToMask (float x1, float y1, float x2, float y2, float thickness)
 {
+    if (markListener != nullptr && ! markListener->lineToMask (x1, y1, x2, y2, thickness))
+        return;
+
     coverLine (x1, y1, x2, y2, thickness, [this] (int x, int y, float coverage)
                {
                    mask[static_cast<size_t> (y * width + x)] += coverage;
@@ -360,6 +424,22 @@ void PixelCanvas::addLineToMask (float x1, float y1, float x2, float y2, float t
 }
 
 void PixelCanvas::fillMask (juce::Colour colour, juce::Rectangle<int> clip)
+{
+    if (markListener != nullptr && ! markListener->maskFill (colour, clip))
+        return;
+
+    fillMaskWithin (colour, grid.covering (clip));
+}
+
+void PixelCanvas::fillMask (juce::Colour colour)
+{
+    if (markListener != nullptr && ! markListener->maskFill (colour, std::nullopt))
+        return;
+
+    fillMaskWithin (colour, getArea());
+}
+
+void PixelCanvas::fillMaskWithin (juce::Colour colour, juce::Rectangle<int> clip)
 {
     if (! maskInUse)
         return;

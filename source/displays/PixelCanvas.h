@@ -1,11 +1,13 @@
 #pragma once
 
+#include "displays/PixelGrid.h"
 #include "displays/StripedImage.h"
 
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 /** A premultiplied ARGB image that a display draws its many small marks into directly: dots,
@@ -27,6 +29,11 @@
       stroke), so that where they overlap a pixel counts once, up to full coverage, as with a path
       filled by the non-zero winding rule.
 
+    The canvas lies on the pixels of the device that the paint draws on (PixelGrid): on a screen
+    scaled to 150 % a dot of diameter 2 covers 3 canvas pixels, each mark's coverage is that of
+    the scaled geometry, and the canvas goes onto the device one pixel onto one, as juce::Graphics
+    would have drawn the marks there. At 100 % its pixels are the component's.
+
     The canvas covers the part of a component that a paint draws (its clip) and keeps its memory
     between frames: once its sizes and the dots' levels are made, a frame allocates nothing.
     Message thread only.
@@ -36,22 +43,32 @@ class PixelCanvas
 public:
     PixelCanvas() = default;
 
-    /** Makes the canvas cover `area` of the component's coordinates and clears it to transparent.
+    /** Makes the canvas cover `area` of the grid's pixels and clears it to transparent.
         Everything drawn afterwards is given in the component's coordinates; what falls outside
-        the area is left out. A paint covers Graphics::getClipBounds(), the part of the component
-        that it draws. */
-    void begin (juce::Rectangle<int> area);
+        the area is left out. A paint covers the pixels that its clip lets through
+        (PixelGrid::of). */
+    void begin (const PixelGrid& grid, juce::Rectangle<int> area);
 
     /** Makes the canvas cover `area` and starts from a copy of the layer's pixels, the layer
-        covering the component from its top-left corner (a static layer such as a grid, drawn once
-        per size); what the layer does not cover starts transparent. The layer must be ARGB. */
-    void begin (const juce::Image& layer, juce::Rectangle<int> area);
+        covering the component from the grid's first pixel (a static layer such as a grid, drawn
+        once per size on the same grid); what the layer does not cover starts transparent. The
+        layer must be ARGB. */
+    void begin (const PixelGrid& grid, const juce::Image& layer, juce::Rectangle<int> area);
 
     /** As above, from a layer kept in strips; a layer that is opaque and covers the area makes
         the canvas opaque, which drawTo then copies instead of blending. */
-    void begin (const StripedImage& layer, juce::Rectangle<int> area);
+    void begin (const PixelGrid& grid, const StripedImage& layer, juce::Rectangle<int> area);
 
-    /** The area of the component's coordinates that the canvas covers. */
+    /** A paint's frame: what its clip lets through, on its grid. */
+    void begin (const PixelGrid::Paint& paint) { begin (paint.grid, paint.clip); }
+    void begin (const PixelGrid::Paint& paint, const StripedImage& layer) { begin (paint.grid, layer, paint.clip); }
+
+    /** The same on the plain grid, whose pixels are the component's coordinates. */
+    void begin (juce::Rectangle<int> area) { begin (PixelGrid(), area); }
+    void begin (const juce::Image& layer, juce::Rectangle<int> area) { begin (PixelGrid(), layer, area); }
+    void begin (const StripedImage& layer, juce::Rectangle<int> area) { begin (PixelGrid(), layer, area); }
+
+    /** The area of the grid's pixels that the canvas covers. */
     juce::Rectangle<int> getArea() const noexcept { return { originX, originY, width, height }; }
 
     /** What Graphics::fillEllipse (x, y, diameter, diameter) draws in the colour. */
@@ -72,22 +89,48 @@ public:
     void addLineToMask (float x1, float y1, float x2, float y2, float thickness);
 
     /** Blends the colour into every pixel by the mask's coverage there (at most full) within the
-        clip, and empties the mask. */
+        clip (an area of the component, as Graphics::reduceClipRegion takes it), and empties the
+        mask. */
     void fillMask (juce::Colour colour, juce::Rectangle<int> clip);
 
     /** Blends the colour into every pixel by the mask's coverage, and empties the mask. */
-    void fillMask (juce::Colour colour) { fillMask (colour, getArea()); }
+    void fillMask (juce::Colour colour);
 
     //==============================================================================================
     /** The canvas as an image, its top-left pixel at the area's top-left corner (valid until the
         next begin). */
     const juce::Image& getImage() const noexcept { return image->getImage(); }
 
-    /** Draws the canvas where it belongs in the component. */
-    void drawTo (juce::Graphics& g) const { image->drawAt (g, originX, originY, opaque); }
+    /** Draws the canvas where it belongs in the component, onto the device's pixels (g is the
+        context of the paint whose grid the canvas lies on). */
+    void drawTo (juce::Graphics& g) const { image->drawAt (g, grid, originX, originY, opaque); }
 
-    /** Steps of a dot's position and diameter, per pixel. */
+    //==============================================================================================
+    /** Told every mark that any canvas is asked to draw while it is installed, as given, before
+        the canvas draws it: tests draw the same marks with juce::Graphics and compare. Each call
+        returns whether the canvas goes on to draw the mark. Message thread only. */
+    class MarkListener
+    {
+    public:
+        virtual ~MarkListener() = default;
+
+        virtual bool ellipse (float x, float y, float diameter, juce::Colour colour) = 0;
+        virtual bool line (float x1, float y1, float x2, float y2, float thickness, juce::Colour colour) = 0;
+        virtual bool lineToMask (float x1, float y1, float x2, float y2, float thickness) = 0;
+
+        /** The mask filled within a clip of the component, or wherever the paint draws. */
+        virtual bool maskFill (juce::Colour colour, std::optional<juce::Rectangle<int>> clip) = 0;
+
+        virtual bool areaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour) = 0;
+    };
+
+    /** Installs the listener of every canvas, or none. */
+    static void setMarkListener (MarkListener* listener) noexcept { markListener = listener; }
+
+    /** Steps of a dot's position and diameter, per pixel: on the plain grid, and on a scaled one,
+        whose larger dots need finer steps to stay as close to juce's. */
     static constexpr int subPixelSteps = 16;
+    static constexpr int scaledSubPixelSteps = 32;
 
     /** Dots up to this diameter come from stored levels; larger ones are drawn by juce::Graphics. */
     static constexpr float largestSpriteDiameter = 16.0f;
@@ -104,8 +147,30 @@ private:
     static constexpr int tileShift = 4;
 
     juce::PixelARGB* pixelAt (int x, int y) const noexcept { return reinterpret_cast<juce::PixelARGB*> (pixels + y * lineStride) + x; }
+
+    /** A point of the component in the canvas's pixels. On the plain grid this is p - origin,
+        to the bit: scaling by 1 and adding a fraction of 0 change nothing. */
+    float canvasX (float x) const noexcept { return grid.scaleX * x + shiftX; }
+    float canvasY (float y) const noexcept { return grid.scaleY * y + shiftY; }
+
+    /** Blends the colour by the mask's coverage within an area of the grid's pixels. */
+    void fillMaskWithin (juce::Colour colour, juce::Rectangle<int> area);
+
     void resize (juce::Rectangle<int> area);
+
+    /** Covers the area on the grid, its pixels as they were. */
+    void start (const PixelGrid& grid, juce::Rectangle<int> area);
+
+    /** Clears the canvas's pixels to transparent but for those of an area of the canvas. */
+    void clearOutside (juce::Rectangle<int> kept);
+    /** A dot's levels, made once (steps per pixel as a constant: this runs for every dot). */
+    template<int steps>
     const Sprite& spriteFor (int diameterSteps, int offsetX, int offsetY);
+    void makeSprite (size_t key, int diameterSteps, int offsetX, int offsetY);
+
+    /** A dot from its stored levels, at a position and diameter in canvas pixels. */
+    template<int steps>
+    void stampDot (float x, float y, float diameter, juce::Colour colour);
 
     template<typename PixelFunction>
     void coverLine (float x1, float y1, float x2, float y2, float thickness, PixelFunction&& cover) const;
@@ -131,6 +196,14 @@ private:
     int width = 0, height = 0;
     int originX = 0, originY = 0;
 
+    /** The grid, and what takes a point of the component into the canvas: the fraction less the
+        canvas's origin. */
+    PixelGrid grid;
+    float shiftX = 0.0f, shiftY = 0.0f;
+
+    /** What a dot's diameter and a line's thickness are multiplied by on the grid. */
+    float sizeScale = 1.0f;
+
     /** Every pixel of the canvas has full alpha: it began from an opaque layer, and marks are
         blended over it, which keeps alpha full. */
     bool opaque = false;
@@ -145,7 +218,11 @@ private:
     std::vector<int> runStarts, runEnds;
     std::vector<uint8_t> runLevels;
 
+    /** The steps that the dots' levels were made in (subPixelSteps or scaledSubPixelSteps). */
+    int spriteSteps = subPixelSteps;
     std::vector<int32_t> spriteIndex;
     std::vector<Sprite> sprites;
     std::vector<uint8_t> spriteLevels;
+
+    static inline MarkListener* markListener = nullptr;
 };

@@ -23,21 +23,25 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
                                        RunFunction&& coverRun) const
 {
     // In canvas pixels from here on.
-    const juce::Point<float> origin (static_cast<float> (originX), static_cast<float> (originY));
-    clip = clip.translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
-    bottom -= origin.y;
+    clip = grid.covering (clip).translated (-originX, -originY).getIntersection ({ 0, 0, width, height });
+    bottom = canvasY (bottom);
 
     if (pixels == nullptr || clip.isEmpty() || count < 2 || ! std::isfinite (bottom))
         return;
 
     const auto clipTop = static_cast<float> (clip.getY());
-    const auto floorY = std::min (bottom, static_cast<float> (clip.getBottom()));
+    const auto clipBottom = static_cast<float> (clip.getBottom());
+    const auto floorY = std::min (bottom, clipBottom);
+    const auto clipReachesUnderFloor = floorY < clipBottom;
 
     // One column at a time: the pieces of the curve within it, each with its share of the
     // column's width and the curve's height at its middle. A pixel of the column is covered by the
     // sum over the pieces of share x (the part of the pixel's height between the curve and the
     // floor). Columns do not overlap, so each pixel is covered once. The rows wholly below the
-    // curve all have the column's total share: they go out as one run per column.
+    // curve all have the column's total share: they go out as one run per column. Where the curve
+    // dips under the floor, the part between them is filled too, as the path closes along the
+    // floor; it shows only where the clip reaches past the floor (on a scaled screen, the floor
+    // may end inside a pixel of the clip).
     struct Piece
     {
         float share, y;
@@ -67,9 +71,10 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
         const auto firstRow = clampedFloor (top, clip.getY(), clip.getBottom() - 1);
         const auto lastRow = std::min (static_cast<int> (std::ceil (floorY)) - 1, clip.getBottom() - 1);
+        const auto lastRowUnderFloor = clipReachesUnderFloor ? std::min (static_cast<int> (std::ceil (std::min (lowest, clipBottom))) - 1, clip.getBottom() - 1) : lastRow;
         auto runStart = -1;
 
-        for (int row = firstRow; row <= lastRow; ++row)
+        for (int row = firstRow; row <= std::max (lastRow, lastRowUnderFloor); ++row)
         {
             const auto rowTop = static_cast<float> (row);
             const auto rowBottom = std::min (rowTop + 1.0f, floorY);
@@ -85,8 +90,12 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
             for (int i = 0; i < pieceCount; ++i)
             {
-                const auto from = std::max (rowTop, std::max (pieces[(size_t) i].y, clipTop));
-                coverage += pieces[(size_t) i].share * std::max (0.0f, rowBottom - from);
+                const auto& piece = pieces[(size_t) i];
+                const auto from = std::max (rowTop, std::max (piece.y, clipTop));
+                coverage += piece.share * std::max (0.0f, rowBottom - from);
+
+                if (clipReachesUnderFloor && piece.y > floorY)
+                    coverage += piece.share * std::max (0.0f, std::min ({ rowTop + 1.0f, piece.y, clipBottom }) - std::max (rowTop, floorY));
             }
 
             if (coverage > 0.0f)
@@ -108,8 +117,8 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
     for (int i = 0; i + 1 < count; ++i)
     {
-        const auto a = points[i] - origin;
-        const auto b = points[i + 1] - origin;
+        const juce::Point<float> a (canvasX (points[i].x), canvasY (points[i].y));
+        const juce::Point<float> b (canvasX (points[i + 1].x), canvasY (points[i + 1].y));
 
         if (! (a.isFinite() && b.isFinite()) || ! (b.x > a.x))
             continue;
@@ -156,6 +165,9 @@ void PixelCanvas::coverAreaUnderCurve (const juce::Point<float>* points,
 
 void PixelCanvas::fillAreaUnderCurve (const juce::Point<float>* points, int count, float bottom, juce::Rectangle<int> clip, juce::Colour colour)
 {
+    if (markListener != nullptr && ! markListener->areaUnderCurve (points, count, bottom, clip, colour))
+        return;
+
     const auto source = colour.getPixelARGB();
 
     // The pixels along the curve are blended as they come; the runs below it are noted per column

@@ -57,46 +57,22 @@ inline void draw (juce::Graphics& g, const Geometry& geo)
     g.drawLine (geo.cx - R, geo.cy, geo.cx + R, geo.cy, 1.0f);
 }
 
-/** The grid that a polar scope's canvas starts every frame from, drawn once per size: inside a
-    window that lends its background (the scope is then opaque) over that background, elsewhere
-    into a transparent image. */
+/** The grid that a polar scope's canvas starts every frame from, drawn once per size and grid:
+    inside a window that lends its background (the scope is then opaque) over that background,
+    elsewhere into a transparent image. */
 class Layer
 {
 public:
-    /** Starts the scope's frame in the canvas over `clip`, from the grid. */
-    void beginFrame (PixelCanvas& canvas, juce::Component& scope, juce::Rectangle<int> clip)
+    /** Starts the scope's frame in the canvas over the paint's clip, from the grid. */
+    void beginFrame (PixelCanvas& canvas, juce::Component& scope, const PixelGrid::Paint& paint)
     {
-        if (scope.isOpaque())
-        {
-            const auto geo = geometry (static_cast<float> (scope.getWidth()), static_cast<float> (scope.getHeight()));
-            canvas.begin (overBackdrop.forComponent (scope, 0, [&geo] (juce::Graphics& g)
-                                                     { draw (g, geo); }),
-                          clip);
-        }
-        else
-        {
-            canvas.begin (forSize (scope.getWidth(), scope.getHeight()), clip);
-        }
+        const auto geo = geometry (static_cast<float> (scope.getWidth()), static_cast<float> (scope.getHeight()));
+        auto& layer = scope.isOpaque() ? overBackdrop : alone;
+        canvas.begin (paint, layer.forComponent (scope, paint.grid, 0, [&geo] (juce::Graphics& g)
+                                                 { draw (g, geo); }));
     }
 
 private:
-    /** The grid alone for a component of the given size (drawn again only when the size changes). */
-    const juce::Image& forSize (int width, int height)
-    {
-        if (image.isNull() || image.getWidth() != width || image.getHeight() != height)
-        {
-            image = juce::Image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true, juce::SoftwareImageType());
-            juce::Graphics g (image);
-            const auto geo = geometry (static_cast<float> (width), static_cast<float> (height));
-
-            if (geo.radius > 0.0f)
-                draw (g, geo);
-        }
-
-        return image;
-    }
-
-    juce::Image image;
-    StaticLayer overBackdrop;
+    StaticLayer overBackdrop, alone;
 };
 } // namespace PolarGrid

@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -53,6 +54,12 @@ constexpr float fineFanAlphaRange = 0.6f;
 juce::Colour sectorColour (bool centre) noexcept
 {
     return centre ? Palette::accentPurple : Palette::accentViolet;
+}
+
+/** Whether two stored coordinates differ, bit for bit (a NaN is the same as itself). */
+bool differ (float a, float b) noexcept
+{
+    return std::bit_cast<juce::uint32> (a) != std::bit_cast<juce::uint32> (b);
 }
 
 } // namespace
@@ -109,6 +116,7 @@ void PolarLevelComponent::pushSamples (const float* left, const float* right, in
     auto smoothedLeftDb = levelLeftDb.load (std::memory_order_relaxed);
     auto smoothedRightDb = levelRightDb.load (std::memory_order_relaxed);
     std::array<float, ScopeSignal::RmsHistory::size> validLeft, validRight, rmsLeft, rmsRight;
+    auto changed = false;
 
     for (int done = 0; done < count;)
     {
@@ -135,13 +143,13 @@ void PolarLevelComponent::pushSamples (const float* left, const float* right, in
             const auto l = validLeft[i];
             const auto r = validRight[i];
 
-            if (scaling)
+            auto& point = points[static_cast<size_t> (writeIndex)];
+            const auto stored = scaling ? juce::Point<float> { l * rmsLeft[i], r * rmsRight[i] } : juce::Point<float> { l, r };
+            changed = changed || differ (point.x, stored.x) || differ (point.y, stored.y);
+            point = stored;
+
+            if (! scaling)
             {
-                points[static_cast<size_t> (writeIndex)] = { l * rmsLeft[i], r * rmsRight[i] };
-            }
-            else
-            {
-                points[static_cast<size_t> (writeIndex)] = { l, r };
                 targetLeftDb = levelDb (l);
                 targetRightDb = levelDb (r);
             }
@@ -158,18 +166,55 @@ void PolarLevelComponent::pushSamples (const float* left, const float* right, in
     correlation.store (smoothedCorrelation, std::memory_order_relaxed);
     levelLeftDb.store (smoothedLeftDb, std::memory_order_relaxed);
     levelRightDb.store (smoothedRightDb, std::memory_order_relaxed);
+
+    if (changed)
+        ++pictureChanges;
+}
+
+void PolarLevelComponent::skipPairs (juce::int64 count) noexcept
+{
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! active.load (std::memory_order_relaxed) || count <= 0)
+        return;
+
+    writeIndex = static_cast<int> ((writeIndex + count % pointCount) % pointCount);
+
+    if (rmsScaling.load (std::memory_order_relaxed))
+        rmsHistory.skip (count);
 }
 
 void PolarLevelComponent::clearValuesLocked() noexcept
 {
+    clearSignalLocked();
+    writeIndex = 0;
+}
+
+void PolarLevelComponent::clearSignalLocked() noexcept
+{
     points.fill ({});
     correlationRing.clear();
     rmsHistory.clear();
-    writeIndex = 0;
     correlation.store (0.0f);
     targetLeftDb = targetRightDb = 0.0f;
     levelLeftDb.store (0.0f);
     levelRightDb.store (0.0f);
+    ++pictureChanges;
+}
+
+void PolarLevelComponent::forgetSignal()
+{
+    if (! active.load())
+        return;
+
+    {
+        const juce::ScopedLock scopedLock (lock);
+        clearSignalLocked();
+    }
+
+    centrePeaks.fill (0.0f);
+    leftPeaks.fill (0.0f);
+    rightPeaks.fill (0.0f);
 }
 
 void PolarLevelComponent::setActive (bool on)
@@ -197,13 +242,20 @@ void PolarLevelComponent::setActive (bool on)
 
 void PolarLevelComponent::timerCallback()
 {
+    juce::uint32 changes = 0;
+
     {
         // With RMS scaling on, the short-term RMS also shrinks between pushes.
         const juce::ScopedLock scopedLock (lock);
 
         rmsHistory.decay (rmsDecayCoefficient);
+        changes = pictureChanges;
     }
 
+    if (changes == requestedChanges && outlinesSettled)
+        return;
+
+    requestedChanges = changes;
     RepaintPacer::repaintPaced (*this);
 }
 
@@ -282,7 +334,7 @@ void PolarLevelComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; the outlines and fans go into the canvas, which is drawn
     // whole at the end.
-    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, PixelGrid::of (g));
 
     {
         const juce::ScopedLock scopedLock (lock);
@@ -320,6 +372,11 @@ void PolarLevelComponent::paint (juce::Graphics& g)
     for (auto& outline : outlines)
         outline.clear();
 
+    // Whether the outlines draw what they drew last time: once they do, each entry has fallen
+    // below the floor or back onto the scan's own peak, and with the same points the next paint
+    // draws the same again.
+    outlinesSettled = true;
+
     for (size_t k = 0; k < static_cast<size_t> (binCount); ++k)
     {
         const auto ak = static_cast<float> (k) * pi / 179.0f - halfPi;
@@ -327,6 +384,10 @@ void PolarLevelComponent::paint (juce::Graphics& g)
         for (size_t p = 0; p < 3; ++p)
         {
             const auto entry = (*peakArrays[p])[k];
+            const auto drawn = entry > peakFloor ? entry : 0.0f;
+            auto& lastDrawn = drawnPeaks[p * static_cast<size_t> (binCount) + k];
+            outlinesSettled = outlinesSettled && ! differ (drawn, lastDrawn);
+            lastDrawn = drawn;
 
             if (! (entry > peakFloor))
                 continue;

@@ -25,6 +25,11 @@
     thread takes the lock only to copy the 512 points (paint), to decay the 256 RMS history values
     (timer) and to clear (setActive). The peak arrays belong to the message thread alone. The
     values the frame reads and the RMS-scaling flag are atomics.
+
+    At rest: with the points unchanged, a paint draws what the one before drew once its outlines
+    did not move between the last two paints (each decayed peak has fallen below the drawing
+    floor or back onto the scan's own peak). The timer asks for a repaint only after a push has
+    moved a stored point or while the outlines still move.
 */
 class PolarLevelComponent : public juce::Component, public FrameTimer
 {
@@ -67,6 +72,14 @@ public:
         state already held does nothing. Message thread. */
     void setActive (bool on);
 
+    /** Message thread: clears the points, the peaks, the correlation and the levels of an active
+        scope whose feed pauses; the ring's write position stays. */
+    void forgetSignal();
+
+    /** Audio thread: the ring moves on as `count` pushes would move it, without their points.
+        Ignored while inactive. */
+    void skipPairs (juce::int64 count) noexcept;
+
     bool isActive() const noexcept { return active.load(); }
 
     void paint (juce::Graphics&) override;
@@ -74,7 +87,8 @@ public:
     /** Opaque inside a window that lends it its background (StaticLayer). */
     void parentHierarchyChanged() override;
 
-    /** Decays the RMS histories towards zero and repaints (every 16 ms while active). */
+    /** Decays the RMS histories towards zero and repaints (every 16 ms while active) when the
+        picture would change. */
     void timerCallback() override;
 
     /** Direction of a stored point (x, y): a = atan2 (side, mid), D = -a, reflected about the
@@ -127,6 +141,7 @@ public:
 
 private:
     void clearValuesLocked() noexcept;
+    void clearSignalLocked() noexcept;
 
     std::array<juce::Point<float>, pointCount> points;
     int writeIndex = 0;
@@ -136,6 +151,16 @@ private:
     ScopeSignal::RmsHistory rmsHistory;
     std::atomic<bool> active { false };
     juce::CriticalSection lock;
+
+    /** Pushes that moved a stored point, and clearings (under the lock); the count the last
+        repaint request saw (message thread). */
+    juce::uint32 pictureChanges = 0;
+    juce::uint32 requestedChanges = 0;
+
+    /** The outlines' entries as the last paint drew them (0 where below the floor), and whether
+        they were those of the paint before (message thread). */
+    std::array<float, 3 * binCount> drawnPeaks {};
+    bool outlinesSettled = true;
 
     std::array<juce::Point<float>, pointCount> paintSnapshot;
 

@@ -7,6 +7,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace
@@ -59,6 +60,12 @@ int ageSince (juce::uint64 now, juce::uint64 writtenAt) noexcept
 juce::Colour pointColour (bool folded) noexcept
 {
     return folded ? Palette::accentViolet : Palette::accentPurple;
+}
+
+/** Whether two stored coordinates differ, bit for bit (a NaN is the same as itself). */
+bool differ (float a, float b) noexcept
+{
+    return std::bit_cast<juce::uint32> (a) != std::bit_cast<juce::uint32> (b);
 }
 } // namespace
 
@@ -116,6 +123,7 @@ void PolarSampleComponent::pushSamples (const float* left, const float* right, i
     auto smoothedLeft = levelLeft.load (std::memory_order_relaxed);
     auto smoothedRight = levelRight.load (std::memory_order_relaxed);
     std::array<float, ScopeSignal::RmsHistory::size> clampedLeft, clampedRight, rmsLeft, rmsRight;
+    auto changed = false;
 
     for (int done = 0; done < count; done += ScopeSignal::RmsHistory::size)
     {
@@ -139,7 +147,9 @@ void PolarSampleComponent::pushSamples (const float* left, const float* right, i
             const auto py = scaling ? juce::jlimit (-1.0f, 1.0f, y * rmsRight[i]) : y;
 
             // Every other point ages by one push; the new one starts at age 0.
-            points[static_cast<size_t> (writeIndex)] = { px, py, ++ageCounter };
+            auto& point = points[static_cast<size_t> (writeIndex)];
+            changed = changed || differ (point.x, px) || differ (point.y, py);
+            point = { px, py, ++ageCounter };
             writeIndex = (writeIndex + 1) % pointCount;
 
             // Correlation and levels from the clamped samples, not the scaled ones.
@@ -153,6 +163,47 @@ void PolarSampleComponent::pushSamples (const float* left, const float* right, i
     correlation.store (smoothedCorrelation, std::memory_order_relaxed);
     levelLeft.store (smoothedLeft, std::memory_order_relaxed);
     levelRight.store (smoothedRight, std::memory_order_relaxed);
+
+    if (changed)
+        ++pictureChanges;
+}
+
+void PolarSampleComponent::skipPairs (juce::int64 count) noexcept
+{
+    if (! active.load() || count <= 0)
+        return;
+
+    const juce::ScopedLock scopedLock (lock);
+
+    if (! active.load (std::memory_order_relaxed))
+        return;
+
+    writeIndex = static_cast<int> ((writeIndex + count % pointCount) % pointCount);
+
+    if (rmsScaling.load (std::memory_order_relaxed))
+        rmsHistory.skip (count);
+}
+
+void PolarSampleComponent::forgetSignal()
+{
+    if (! active.load())
+        return;
+
+    {
+        const juce::ScopedLock scopedLock (lock);
+
+        for (auto& point : points)
+            point = { 0.0f, 0.0f, ageCounter };
+
+        correlationRing.clear();
+        rmsHistory.clear();
+        correlation.store (0.0f);
+        levelLeft.store (0.0f);
+        levelRight.store (0.0f);
+        ++pictureChanges;
+    }
+
+    particles.clear();
 }
 
 void PolarSampleComponent::setActive (bool on)
@@ -173,6 +224,7 @@ void PolarSampleComponent::setActive (bool on)
         correlation.store (0.0f);
         levelLeft.store (0.0f);
         levelRight.store (0.0f);
+        ++pictureChanges;
     }
 
     if (on)
@@ -259,15 +311,35 @@ void PolarSampleComponent::timerCallback()
     if (! isVisible())
         return;
 
+    juce::uint32 changes = 0;
+
     {
         const juce::ScopedLock scopedLock (lock);
         ++ageCounter; // every point ages by one tick
         copyPointsLocked (timerSnapshot);
+        changes = pictureChanges;
     }
 
     stepParticles();
     spawnParticles (timerSnapshot);
+
+    // A frame that would draw what the last one drew is left out.
+    if (changes == requestedChanges && ! (partyMode && partyPictureMoves (timerSnapshot)))
+        return;
+
+    requestedChanges = changes;
     RepaintPacer::repaintPaced (*this);
+}
+
+bool PolarSampleComponent::partyPictureMoves (const std::vector<PointState>& snapshot) const noexcept
+{
+    if (! particles.empty())
+        return true;
+
+    // Lines and glows start from points beyond partyMinimumRadius of the radius and fade with the
+    // age of the point until partyLineMaxAge.
+    return std::any_of (snapshot.begin(), snapshot.end(), [] (const PointState& point)
+                        { return point.age <= partyLineMaxAge && std::sqrt (point.x * point.x + point.y * point.y) > partyMinimumRadius; });
 }
 
 void PolarSampleComponent::stepParticles()
@@ -295,10 +367,12 @@ void PolarSampleComponent::spawnParticles (const std::vector<PointState>& snapsh
         if (static_cast<int> (particles.size()) >= maxParticles)
             break;
 
-        const auto placement = place (point.x, point.y);
-
-        if (! (placement.magnitude > particleMinimumMagnitude) || point.age >= particleMaximumAge)
+        // The age first, then the magnitude as place() finds it: the angle only for a point that
+        // spawns.
+        if (point.age >= particleMaximumAge || ! (std::sqrt (point.x * point.x + point.y * point.y) > particleMinimumMagnitude))
             continue;
+
+        const auto placement = place (point.x, point.y);
 
         // Particles start on a circle about the component's middle, not about the drawing
         // centre, and may start outside the component.
@@ -343,7 +417,7 @@ void PolarSampleComponent::paint (juce::Graphics& g)
 
     // The grid comes from its layer; every mark of the frame goes into the canvas, which is drawn
     // whole at the end.
-    gridLayer.beginFrame (canvas, *this, g.getClipBounds());
+    gridLayer.beginFrame (canvas, *this, PixelGrid::of (g));
 
     {
         const juce::ScopedLock scopedLock (lock);

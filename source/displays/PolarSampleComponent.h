@@ -31,6 +31,10 @@
     1 to all 2048 ages at every push and tick, one counter advances and each point keeps the
     count at which it was written; the age is the difference (saturated at the largest int, where
     per-point counters would wrap after days of running).
+
+    At rest: the plain picture is the points' places alone, so the timer asks for a repaint only
+    after a push has moved a stored point; in party mode also while particles live or a point
+    that draws lines is young enough for its lines to fade.
 */
 class PolarSampleComponent : public juce::Component, public FrameTimer, public juce::Button::Listener
 {
@@ -81,6 +85,14 @@ public:
     /** Message thread: switches the scope on (clears it, starts the timer) or off (clears it,
         stops the timer) and repaints; switching to the state already held does nothing. */
     void setActive (bool on);
+
+    /** Message thread: clears the points, the correlation, the levels and the particles of an
+        active scope whose feed pauses; the ring's write position stays. */
+    void forgetSignal();
+
+    /** Audio thread: the ring moves on as `count` pushes would move it, without their points.
+        Ignored while inactive. */
+    void skipPairs (juce::int64 count) noexcept;
 
     bool isActive() const noexcept { return active.load(); }
 
@@ -136,6 +148,10 @@ private:
     void stepParticles();
     void spawnParticles (const std::vector<PointState>& snapshot);
 
+    /** Whether party mode's picture moves on by itself: particles live, or a point far enough out
+        to draw lines is still young enough for them to fade. */
+    bool partyPictureMoves (const std::vector<PointState>& snapshot) const noexcept;
+
     std::array<StoredPoint, pointCount> points;
     int writeIndex = 0;
     juce::uint64 ageCounter = 0; ///< pushes plus ticks so far
@@ -143,6 +159,11 @@ private:
     ScopeSignal::CorrelationWindow correlationRing;
     ScopeSignal::RmsHistory rmsHistory;
     std::atomic<bool> active { false };
+
+    /** Pushes that moved a stored point, and clearings (under the lock); the count the last
+        repaint request saw (message thread). */
+    juce::uint32 pictureChanges = 0;
+    juce::uint32 requestedChanges = 0;
 
     std::vector<Particle> particles;
     std::vector<PointState> timerSnapshot, paintSnapshot;

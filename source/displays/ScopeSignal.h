@@ -229,6 +229,13 @@ struct RmsHistory
         right.decay (coefficient);
     }
 
+    /** Moves the write position on as `count` pushes would, without their values. */
+    void skip (std::int64_t count) noexcept
+    {
+        if (count > 0)
+            index = static_cast<int> ((index + count % size) % size);
+    }
+
     /** Zeroes both channels; the write position stays where it is. */
     void clear() noexcept
     {

@@ -16,7 +16,8 @@ public:
     virtual ~WindowBackdrop() = default;
 
     /** Draws the window's background as it lies under the component (which is inside the window)
-        into g, in the component's coordinates. */
+        into g, in the component's coordinates, on g's device pixels (PixelGrid): a layer drawn on
+        a scaled screen's pixels gets the background at that resolution. */
     virtual void drawBackdropUnder (juce::Graphics& g, juce::Component& component) = 0;
 
     /** Changes whenever the background does (the window was resized, say). */
@@ -30,6 +31,10 @@ public:
     drawn once into an image that every frame starts from. Inside a window with a WindowBackdrop,
     the image also holds the window's background under the display, and the display is opaque;
     elsewhere the image is transparent where nothing is drawn.
+
+    The image lies on the pixels of the grid that the display's paint draws on (PixelGrid), from
+    its first pixel, so that a frame's canvas on the same grid starts from it pixel for pixel; on
+    a scaled screen it is drawn at the screen's resolution.
 */
 class StaticLayer
 {
@@ -44,9 +49,9 @@ public:
         component.setOpaque (component.findParentComponentOfClass<WindowBackdrop>() != nullptr);
     }
 
-    /** The layer for the component as it stands now, drawn again when its size, its place in the
-        window, the window's background or `contentVersion` has changed. */
-    const StripedImage& forComponent (juce::Component& component, int contentVersion, const Painter& paintStatic)
+    /** The layer for the component as it stands now, on the grid, drawn again when its size, its
+        place in the window, the window's background, the grid or `contentVersion` has changed. */
+    const StripedImage& forComponent (juce::Component& component, const PixelGrid& grid, int contentVersion, const Painter& paintStatic)
     {
         auto* backdrop = component.isOpaque() ? component.findParentComponentOfClass<WindowBackdrop>() : nullptr;
         const Key key { component.getWidth(),
@@ -54,13 +59,20 @@ public:
                         backdrop != nullptr ? dynamic_cast<juce::Component*> (backdrop)->getLocalPoint (&component, juce::Point<int>()) : juce::Point<int>(),
                         backdrop,
                         backdrop != nullptr ? backdrop->getBackdropVersion() : 0,
-                        contentVersion };
+                        contentVersion,
+                        grid };
 
         if (! (key == drawnFor) || ! layer.getImage().isValid())
         {
             drawnFor = key;
-            juce::Image image (juce::Image::ARGB, std::max (1, key.width), std::max (1, key.height), true, juce::SoftwareImageType());
+
+            // The grid pixels that the component touches, from the first.
+            const auto size = grid.covering ({ key.width, key.height }).getBottomRight();
+            juce::Image image (juce::Image::ARGB, std::max (1, size.x), std::max (1, size.y), true, juce::SoftwareImageType());
             juce::Graphics g (image);
+
+            if (! grid.isPlain())
+                g.addTransform (grid.fromComponent());
 
             if (backdrop != nullptr)
                 backdrop->drawBackdropUnder (g, component);
@@ -80,6 +92,7 @@ private:
         WindowBackdrop* backdrop = nullptr;
         int backdropVersion = 0;
         int contentVersion = 0;
+        PixelGrid grid;
 
         bool operator== (const Key&) const = default;
     };

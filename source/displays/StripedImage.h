@@ -1,5 +1,7 @@
 #pragma once
 
+#include "displays/PixelGrid.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -58,7 +60,14 @@ public:
         copied pixel by pixel (see above); so is one given as opaque. */
     void drawAt (juce::Graphics& g, int x, int y, bool opaque = false) const
     {
-        const auto clip = g.getClipBounds();
+        drawAt (g, PixelGrid(), x, y, opaque);
+    }
+
+    /** Draws an image given in pixels of the grid, its top-left pixel on grid pixel (x, y), each
+        pixel onto its device pixel (PixelGrid::drawImage); on the plain grid, as above. */
+    void drawAt (juce::Graphics& g, const PixelGrid& grid, int x, int y, bool opaque = false) const
+    {
+        const auto clip = grid.covering (g.getClipBounds());
         const auto& images = (opaque || markedOpaque) && ! opaqueViews.empty() ? opaqueViews : strips;
 
         for (size_t i = 0; i < images.size(); ++i)
@@ -66,7 +75,7 @@ public:
             const auto top = y + static_cast<int> (i) * stripRows;
 
             if (clip.intersects (juce::Rectangle<int> (x, top, image.getWidth(), images[i].getHeight())))
-                g.drawImageAt (images[i], x, top);
+                grid.drawImage (g, images[i], x, top);
         }
     }
 

@@ -5,6 +5,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <bit>
+#include <cstdint>
+
 namespace
 {
 /** pi/4 as the single-precision literal the rotation is built from. */
@@ -29,6 +32,12 @@ juce::Point<float> dotCorner (float x, float y, float c, float s, float cx, floa
 {
     return { (c * x - s * y) * cx * diamondScale + cx - 1.0f,
              (s * x + c * y) * cx * diamondScale + cy - 1.0f };
+}
+
+/** Whether two stored coordinates differ, bit for bit (a NaN is the same as itself). */
+bool differ (float a, float b) noexcept
+{
+    return std::bit_cast<std::uint32_t> (a) != std::bit_cast<std::uint32_t> (b);
 }
 } // namespace
 
@@ -62,6 +71,7 @@ void VectorscopeComponent::pushSamples (const float* left, const float* right, i
     auto smoothedLeft = levelLeft.load (std::memory_order_relaxed);
     auto smoothedRight = levelRight.load (std::memory_order_relaxed);
     std::array<float, ScopeSignal::RmsHistory::size> rmsLeft, rmsRight;
+    auto changed = false;
 
     for (int done = 0; done < count; done += ScopeSignal::RmsHistory::size)
     {
@@ -80,8 +90,11 @@ void VectorscopeComponent::pushSamples (const float* left, const float* right, i
             const auto y = scaling ? r * rmsRight[static_cast<size_t> (i)] : r;
 
             auto& point = points[static_cast<size_t> (writeIndex)];
-            point.x.store (juce::jlimit (-1.0f, 1.0f, x), std::memory_order_relaxed);
-            point.y.store (juce::jlimit (-1.0f, 1.0f, y), std::memory_order_relaxed);
+            const auto storedX = juce::jlimit (-1.0f, 1.0f, x);
+            const auto storedY = juce::jlimit (-1.0f, 1.0f, y);
+            changed = changed || differ (point.x.load (std::memory_order_relaxed), storedX) || differ (point.y.load (std::memory_order_relaxed), storedY);
+            point.x.store (storedX, std::memory_order_relaxed);
+            point.y.store (storedY, std::memory_order_relaxed);
             writeIndex = (writeIndex + 1) % pointCount;
 
             // Correlation and levels come from the raw samples, neither clamped nor scaled.
@@ -95,6 +108,36 @@ void VectorscopeComponent::pushSamples (const float* left, const float* right, i
     correlation.store (smoothedCorrelation, std::memory_order_relaxed);
     levelLeft.store (smoothedLeft, std::memory_order_relaxed);
     levelRight.store (smoothedRight, std::memory_order_relaxed);
+
+    // The points are stored before the count says so.
+    if (changed)
+        pictureChanges.fetch_add (1, std::memory_order_release);
+}
+
+void VectorscopeComponent::skipPairs (juce::int64 count) noexcept
+{
+    const ScopeSignal::ScopedPush push (pushesInProgress);
+
+    if (! active.load() || count <= 0)
+        return;
+
+    writeIndex = static_cast<int> ((writeIndex + count % pointCount) % pointCount);
+
+    // The RMS history takes the pushes made with RMS scaling on.
+    if (rmsScaling.load (std::memory_order_relaxed))
+        rmsHistory.skip (count);
+}
+
+void VectorscopeComponent::forgetSignal()
+{
+    if (! active.load())
+        return;
+
+    // As in setActive: no push writes while `active` is withdrawn.
+    active.store (false);
+    ScopeSignal::waitForPushesToFinish (pushesInProgress);
+    clearSignal();
+    active.store (true);
 }
 
 void VectorscopeComponent::setActive (bool on)
@@ -121,6 +164,12 @@ void VectorscopeComponent::setActive (bool on)
 
 void VectorscopeComponent::clearValues() noexcept
 {
+    clearSignal();
+    writeIndex = 0;
+}
+
+void VectorscopeComponent::clearSignal() noexcept
+{
     for (auto& point : points)
     {
         point.x.store (0.0f, std::memory_order_relaxed);
@@ -132,11 +181,18 @@ void VectorscopeComponent::clearValues() noexcept
     correlation.store (0.0f);
     levelLeft.store (0.0f);
     levelRight.store (0.0f);
-    writeIndex = 0;
+    pictureChanges.fetch_add (1, std::memory_order_release);
 }
 
 void VectorscopeComponent::timerCallback()
 {
+    // The picture is the points alone: while no push changes one, every frame would be the last.
+    const auto changes = pictureChanges.load (std::memory_order_acquire);
+
+    if (changes == requestedChanges)
+        return;
+
+    requestedChanges = changes;
     RepaintPacer::repaintPaced (*this);
 }
 
@@ -194,16 +250,17 @@ void VectorscopeComponent::paint (juce::Graphics& g)
     // The diamond and the axes, then the dots, which go into the canvas. In a window that lends
     // its background the scope is opaque, and the canvas starts every frame from a layer with
     // that background, the diamond and the axes, drawn when the size changes.
+    const auto frame = PixelGrid::of (g);
+
     if (isOpaque())
     {
-        canvas.begin (staticLayer.forComponent (*this, 0, [this] (juce::Graphics& lg)
-                                                { paintDiamondAndAxes (lg); }),
-                      g.getClipBounds());
+        canvas.begin (frame, staticLayer.forComponent (*this, frame.grid, 0, [this] (juce::Graphics& lg)
+                                                       { paintDiamondAndAxes (lg); }));
     }
     else
     {
         paintDiamondAndAxes (g);
-        canvas.begin (g.getClipBounds());
+        canvas.begin (frame);
     }
 
     // Every slot of the ring, whatever its age; cleared slots draw at the centre. Points that are

@@ -9,19 +9,22 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 /** Lissajous display: every pushed pair (left, right) becomes a dot in a diamond, the unit square
     turned by 45 degrees, so identical channels draw a vertical line and opposite channels a
     horizontal one. Beside the picture it keeps a smoothed correlation and the smoothed absolute
     levels of both channels for its frame.
 
-    Threads: pushSample runs on the audio thread, everything else on the message thread. The
-    component has no lock: the points are atomics that paint reads one by one, the values the
-    frame reads are atomics, and the rest is touched only by pushSample, except for setActive's
-    clearing, which first withdraws `active` and waits out a push in progress (a fraction of a
-    microsecond) so that it never overlaps one. pushSample never waits.
+    Threads: pushSample and skipPairs run on the audio thread, everything else on the message
+    thread. The component has no lock: the points are atomics that paint reads one by one, the
+    values the frame reads are atomics, and the rest is touched only by the audio thread, except
+    for the clearing of setActive and forgetSignal, which first withdraws `active` and waits out a
+    push in progress (a fraction of a microsecond) so that it never overlaps one. The audio thread
+    never waits. A count of the pushes that changed a stored point tells the timer whether the
+    picture has changed: a scope at rest asks for no repaint.
 */
-class VectorscopeComponent : public juce::Component, private FrameTimer
+class VectorscopeComponent : public juce::Component, public FrameTimer
 {
 public:
     static constexpr int pointCount = 2048;
@@ -42,6 +45,16 @@ public:
         repaint. */
     void setActive (bool on);
 
+    /** Message thread: clears the points, the correlation and the levels of an active display
+        whose feed pauses (nobody sees it until it resumes, and what it holds would be stale by
+        then); the ring's write position stays. */
+    void forgetSignal();
+
+    /** Audio thread: the ring moves on as `count` pushes would move it, without their points
+        (the pairs that went by while the feed paused), so that from here on every point lands in
+        the slot it would have had. Ignored while inactive. */
+    void skipPairs (juce::int64 count) noexcept;
+
     bool isActive() const noexcept { return active.load(); }
 
     void paint (juce::Graphics&) override;
@@ -49,7 +62,8 @@ public:
     /** Opaque inside a window that lends it its background (StaticLayer). */
     void parentHierarchyChanged() override;
 
-    /** Repaints the whole component (every 16 ms while active). */
+    /** Repaints the whole component (every 16 ms while active) when a push has changed a stored
+        point since the last repaint it asked for. */
     void timerCallback() override;
 
     /** The display point stored in a slot of the ring (coordinates in -1..+1). */
@@ -80,6 +94,7 @@ private:
     };
 
     void clearValues() noexcept;
+    void clearSignal() noexcept;
 
     std::array<AtomicPoint, pointCount> points;
     int writeIndex = 0;
@@ -88,6 +103,11 @@ private:
     const float rotationCos, rotationSin;
     std::atomic<bool> active { false };
     std::atomic<int> pushesInProgress { 0 };
+
+    /** Pushes that changed a stored point, and clearings (written by the audio thread, and by the
+        message thread while no push runs); the count the last repaint request saw. */
+    std::atomic<std::uint32_t> pictureChanges { 0 };
+    std::uint32_t requestedChanges = 0;
 
     /** The grey diamond and axes under the dots. */
     void paintDiamondAndAxes (juce::Graphics&) const;

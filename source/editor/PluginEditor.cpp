@@ -131,6 +131,10 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
         viewTabAttachments[i] = std::make_unique<ButtonAttachment> (tree, tabParameterIds[i], *tabButtons[i]);
 
     restoreView();
+    updateDisplaysShown();
+    framePacer.onShowingChanged = [this] (bool)
+    { updateDisplaysShown(); };
+
     setUpAutoGainSettings();
     setUpButtons();
     setUpSpectrumSettings();
@@ -165,6 +169,8 @@ SorvanePluginAudioProcessorEditor::SorvanePluginAudioProcessorEditor (SorvanePlu
 
 SorvanePluginAudioProcessorEditor::~SorvanePluginAudioProcessorEditor()
 {
+    framePacer.onShowingChanged = nullptr;
+
     // Once these return, no push into a display is running or can begin, so the displays may go.
     audioProcessor.setVectorscope (nullptr);
     audioProcessor.setPolarSample (nullptr);

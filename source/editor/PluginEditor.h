@@ -6,6 +6,7 @@
 #include "displays/FrameClock.h"
 #include "displays/HMeterValues.h"
 #include "displays/HorizontalMeter.h"
+#include "displays/PixelGrid.h"
 #include "displays/StaticLayer.h"
 #include "displays/StripedImage.h"
 #include "editor/CheckBox.h"
@@ -77,7 +78,11 @@ public:
     /** The displays draw the editor's backdrop under themselves, and are opaque. */
     void drawBackdropUnder (juce::Graphics& g, juce::Component& component) override;
     int getBackdropVersion() const noexcept override { return backdropVersion; }
-    bool isBackdropOpaque() const noexcept override { return backdropKey.scale == 1.0f && backdrop.isOpaque(); }
+    bool isBackdropOpaque() const noexcept override { return backdrop.isOpaque(); }
+
+    /** Draws the backdrop anew: the colour, the background stretched to the editor and the
+        wordmark, which paint and drawBackdropUnder copy from an image drawn once per size. */
+    void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
 
     //==============================================================================================
     // Layouts (PluginEditorCompact.cpp, PluginEditorLayout.cpp).
@@ -106,6 +111,11 @@ public:
 
     /** Hides all six view headers, then shows header `index` (0 to 5). */
     void showViewHeader (int index);
+
+    /** Tells the processor whether a display can be seen: one of the four is the view shown and
+        the window can be seen (FramePacer::isWindowShowing). While none can, the display feed
+        and the spectrum analysis pause. */
+    void updateDisplaysShown();
 
     /** One preset: 17 plain parameter values (each in its parameter's own units) and the
         regulation switch, in this order. */
@@ -310,22 +320,21 @@ public:
     static constexpr float wordmarkBrightness = 1.5f;
 
 private:
-    /** What the backdrop was drawn from: it is drawn again when any of it changes. */
+    /** What the backdrop was drawn from: it is drawn again when any of it changes, or when it
+        is wanted on a grid that is not near the one it was drawn on. */
     struct BackdropKey
     {
         int width = 0, height = 0;
-        float scale = 0.0f;
+        PixelGrid grid { 0.0f, 0.0f, {} };
         juce::Colour colour;
         juce::Image background, wordmark;
 
         bool operator== (const BackdropKey&) const = default;
     };
 
-    /** The background colour, the background stretched to the editor and the wordmark. */
-    void paintBackdrop (juce::Graphics& g, juce::Colour colour) const;
-
-    /** Draws the backdrop again if the size, scale, colour or images have changed. */
-    void updateBackdrop (float scale);
+    /** Draws the backdrop again, on the editor's grid, if the size, colour or images have changed
+        or the grid is not near the one it was drawn on (PixelGrid::isNear). */
+    void updateBackdrop (const PixelGrid& grid);
 
     BackdropKey backdropKey;
     StripedImage backdrop;

@@ -33,13 +33,18 @@ juce::Image SorvanePluginAudioProcessorEditor::brightenedCopy (const juce::Image
 }
 
 //==================================================================================================
-void SorvanePluginAudioProcessorEditor::updateBackdrop (float scale)
+void SorvanePluginAudioProcessorEditor::updateBackdrop (const PixelGrid& grid)
 {
     // The backdrop (colour, background and wordmark) changes only with the size, so it is drawn
-    // once per size, at the display's pixel scale, and copied from then on: scaling the
-    // background anew for every frame of the scopes cost more than the scopes themselves.
+    // once per size, on the device's pixels, and copied from then on: scaling the background
+    // anew for every frame of the scopes cost more than the scopes themselves. A backdrop drawn
+    // on a near grid serves (the editor's own paint and a display's layer may place the editor
+    // differently by a rounding step).
     const auto colour = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
-    const BackdropKey key { getWidth(), getHeight(), scale, colour, brightBackground, brightWordmark };
+    BackdropKey key { getWidth(), getHeight(), grid, colour, brightBackground, brightWordmark };
+
+    if (key.grid.isNear (backdropKey.grid))
+        key.grid = backdropKey.grid;
 
     if (key == backdropKey)
         return;
@@ -47,14 +52,16 @@ void SorvanePluginAudioProcessorEditor::updateBackdrop (float scale)
     backdropKey = key;
     ++backdropVersion;
     backdrop.setImage ({});
-    const auto width = juce::roundToInt (static_cast<float> (getWidth()) * scale);
-    const auto height = juce::roundToInt (static_cast<float> (getHeight()) * scale);
+    const auto size = grid.covering (getLocalBounds()).getBottomRight();
 
-    if (width > 0 && height > 0)
+    if (getWidth() > 0 && getHeight() > 0)
     {
-        juce::Image image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Image image (colour.isOpaque() ? juce::Image::RGB : juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
         juce::Graphics backdropGraphics (image);
-        backdropGraphics.addTransform (juce::AffineTransform::scale (scale));
+
+        if (! grid.isPlain())
+            backdropGraphics.addTransform (grid.fromComponent());
+
         paintBackdrop (backdropGraphics, colour);
         backdrop.setImage (image);
     }
@@ -62,30 +69,28 @@ void SorvanePluginAudioProcessorEditor::updateBackdrop (float scale)
 
 void SorvanePluginAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    updateBackdrop (scale);
+    const auto frame = PixelGrid::of (g);
+    updateBackdrop (frame.grid);
 
-    if (! backdrop.getImage().isValid())
-        return;
-
-    const juce::Graphics::ScopedSaveState savedState (g);
-
-    if (scale != 1.0f)
-        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-
-    backdrop.drawAt (g, 0, 0);
+    if (backdrop.getImage().isValid())
+    {
+        const auto at = frame.grid.offsetFrom (backdropKey.grid);
+        backdrop.drawAt (g, frame.grid, at.x, at.y);
+    }
 }
 
 void SorvanePluginAudioProcessorEditor::drawBackdropUnder (juce::Graphics& g, juce::Component& component)
 {
-    updateBackdrop (backdropKey.scale > 0.0f ? backdropKey.scale : 1.0f);
+    // g paints the component; the editor's origin lies at minus the component's place in it.
+    const auto frame = PixelGrid::of (g);
+    const auto editor = frame.grid.moved (-getLocalPoint (&component, juce::Point<int>()));
+    updateBackdrop (editor.grid);
 
-    if (! backdrop.getImage().isValid())
-        return;
-
-    const auto scale = backdropKey.scale;
-    const auto origin = getLocalPoint (&component, juce::Point<int>());
-    g.drawImageTransformed (backdrop.getImage(), juce::AffineTransform::scale (1.0f / scale).translated (static_cast<float> (-origin.x), static_cast<float> (-origin.y)));
+    if (backdrop.getImage().isValid())
+    {
+        const auto at = editor.firstPixel + editor.grid.offsetFrom (backdropKey.grid);
+        backdrop.drawAt (g, frame.grid, at.x, at.y);
+    }
 }
 
 void SorvanePluginAudioProcessorEditor::paintBackdrop (juce::Graphics& g, juce::Colour colour) const

@@ -143,10 +143,17 @@ void SorvanePluginAudioProcessorEditor::buttonClicked (juce::Button* button)
     }
 
     showViewHeader (header);
+    updateDisplaysShown();
 
     // Widgets just shown take the proportional places; at the compact size they keep theirs.
     if (isLarge())
         resized();
+}
+
+void SorvanePluginAudioProcessorEditor::updateDisplaysShown()
+{
+    const auto aDisplayIsTheView = vectorscopeFrame.isVisible() || polarSampleFrame.isVisible() || polarLevelFrame.isVisible() || spectrumDisplay.isVisible();
+    audioProcessor.setDisplaysShown (aDisplayIsTheView && framePacer.isWindowShowing());
 }
 
 //==================================================================================================

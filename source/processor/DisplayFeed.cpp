@@ -5,11 +5,21 @@
 #include "displays/PolarSampleComponent.h"
 #include "displays/VectorscopeComponent.h"
 
+#include <algorithm>
 #include <array>
 
 void DisplayFeed::feed (const double* left, const double* right, int numFrames, int numChannels) noexcept
 {
     const auto withoutChannels = numChannels == 0;
+
+    if (! displaysShown.load (std::memory_order_relaxed))
+    {
+        skipBlock (numFrames, withoutChannels);
+        return;
+    }
+
+    if (framesSkipped > 0)
+        moveOnBySkipped();
 
     {
         // The slot stays open for the whole block: a setter that detaches the analyser meanwhile
@@ -65,6 +75,97 @@ void DisplayFeed::feedScopes (const double* left, const double* right, int numFr
     }
 }
 
+juce::int64 DisplayFeed::scopePairsIn (int numFrames) noexcept
+{
+    // Frames 0, 10, 20, ... below numFrames.
+    return numFrames > 0 ? (numFrames + decimation - 1) / decimation : 0;
+}
+
+void DisplayFeed::skipBlock (int numFrames, bool withoutChannels) noexcept
+{
+    framesSkipped += std::max (0, numFrames);
+    pairsSkipped += scopePairsIn (numFrames);
+
+    // The switch-off is not the displays' drawing: it is asked for as ever.
+    if (withoutChannels)
+    {
+        {
+            const auto analyser = spectrumAnalyser.access();
+            spectrumAnalyser.requestSwitchOff (analyser);
+        }
+
+        const auto level = polarLevelScope.access();
+        polarLevelScope.requestSwitchOff (level);
+    }
+}
+
+void DisplayFeed::moveOnBySkipped() noexcept
+{
+    {
+        const auto analyser = spectrumAnalyser.access();
+
+        if (analyser)
+            analyser->skipSamples (framesSkipped);
+    }
+
+    {
+        const DisplaySlot<VectorscopeComponent>::ScopedAccess vector (vectorscope);
+
+        if (vector)
+            vector->skipPairs (pairsSkipped);
+    }
+
+    {
+        const DisplaySlot<PolarSampleComponent>::ScopedAccess sample (polarSampleScope);
+
+        if (sample)
+            sample->skipPairs (pairsSkipped);
+    }
+
+    {
+        const auto level = polarLevelScope.access();
+
+        if (level)
+            level->skipPairs (pairsSkipped);
+    }
+
+    framesSkipped = 0;
+    pairsSkipped = 0;
+}
+
+void DisplayFeed::setDisplaysShown (bool shown)
+{
+    if (shown == displaysShown.load (std::memory_order_relaxed))
+        return;
+
+    if (! shown)
+    {
+        displaysShown.store (false, std::memory_order_relaxed);
+        switchOffTimer.stopTimer();
+
+        // Nobody sees the displays until they show again, and what they hold now would be stale
+        // by then. Each clears under its own hand-over with the audio thread.
+        if (auto* display = getVectorscope())
+            display->forgetSignal();
+
+        if (auto* display = getPolarSample())
+            display->forgetSignal();
+
+        if (auto* display = getPolarLevel())
+            display->forgetSignal();
+
+        if (auto* display = getSpectrumAnalyser())
+            display->forgetSignal();
+
+        return;
+    }
+
+    // A switch-off asked for meanwhile comes before the displays show.
+    handlePendingSwitchOff();
+    displaysShown.store (true, std::memory_order_relaxed);
+    updateSwitchOffPolling();
+}
+
 void DisplayFeed::setSampleRate (double sampleRate) noexcept
 {
     // The analyser analyses at the rate it is fed with.
@@ -103,7 +204,8 @@ void DisplayFeed::updateSwitchOffPolling()
 {
     const auto anyDisplay = getVectorscope() != nullptr || getPolarSample() != nullptr || getPolarLevel() != nullptr || getSpectrumAnalyser() != nullptr;
 
-    if (! anyDisplay)
+    // While no display is shown, a switch-off waits until one is.
+    if (! anyDisplay || ! displaysShown.load (std::memory_order_relaxed))
         switchOffTimer.stopTimer();
     else if (! switchOffTimer.isTimerRunning())
         switchOffTimer.startTimer (switchOffPollMs);

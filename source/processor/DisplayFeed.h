@@ -1,5 +1,6 @@
 #pragma once
 
+#include "displays/FrameClock.h"
 #include "processor/DisplaySlot.h"
 
 #include <juce_events/juce_events.h>
@@ -27,6 +28,16 @@ class FFTComponent;
     processed is switched off: the audio thread raises a flag only while its access to the slot
     shows a display, and registering or detaching that display clears the flag once no such
     access is open any more, so a request never outlives the display it was raised for.
+
+    The displays exist only to be seen. While none is shown (the window is hidden or minimised,
+    or a panel takes the display's place), setDisplaysShown (false) pauses the feed: the audio
+    thread reads one relaxed flag per block and skips the pushes and the analysis, counting
+    what it skips. When the pause begins, the message thread clears what the displays hold (it
+    would be stale by the time they show again), each under its own hand-over with the audio
+    thread; at the first block after it ends, the audio thread moves each display on by the
+    pairs it skipped, so that from then on every point lands in the slot, and every hop of the
+    analysis ends where it would have had the feed never paused. The meters' levels are the
+    processor's and are not paused.
 */
 class DisplayFeed
 {
@@ -66,6 +77,13 @@ public:
     /** Message thread: switches off and repaints each display that a block without channels
         asked for while it was registered, as it is now. Returns whether any request was taken. */
     bool handlePendingSwitchOff();
+
+    /** Message thread: whether any display is shown. While none is, the feed pauses (see above);
+        a block without channels still asks for its switch-offs, which are carried out when the
+        displays show again. */
+    void setDisplaysShown (bool shown);
+
+    bool areDisplaysShown() const noexcept { return displaysShown.load (std::memory_order_relaxed); }
 
 private:
     /** A display slot with the audio thread's request to switch its display off. */
@@ -116,8 +134,10 @@ private:
         std::atomic<bool> switchOffPending { false };
     };
 
-    /** Polls, on the message thread, for switch-offs the audio thread asked for. */
-    class SwitchOffTimer : public juce::Timer
+    /** Polls, on the message thread, for switch-offs the audio thread asked for: on the displays'
+        frame clock, which ticks anyway while a display is shown, rather than waking the message
+        thread at moments of its own. */
+    class SwitchOffTimer : public FrameTimer
     {
     public:
         explicit SwitchOffTimer (DisplayFeed& ownerToUse) : owner (ownerToUse) {}
@@ -132,6 +152,15 @@ private:
 
     void feedScopes (const double* left, const double* right, int numFrames, bool withoutChannels) noexcept;
 
+    /** Audio thread: the pairs a scope gets from a block of numFrames frames. */
+    static juce::int64 scopePairsIn (int numFrames) noexcept;
+
+    /** Audio thread: a block while no display is shown: counted, not fed. */
+    void skipBlock (int numFrames, bool withoutChannels) noexcept;
+
+    /** Audio thread: moves each display on by what was skipped while none was shown. */
+    void moveOnBySkipped() noexcept;
+
     /** Runs the switch-off polling while any display is registered. */
     void updateSwitchOffPolling();
 
@@ -140,4 +169,12 @@ private:
     SwitchOffSlot<PolarLevelComponent> polarLevelScope;
     SwitchOffSlot<FFTComponent> spectrumAnalyser;
     SwitchOffTimer switchOffTimer { *this };
+
+    /** Whether any display is shown (message thread writes, audio thread reads once per block). */
+    std::atomic<bool> displaysShown { true };
+    static_assert (std::atomic<bool>::is_always_lock_free);
+
+    /** Frames and scope pairs skipped since the feed paused (audio thread only). */
+    juce::int64 framesSkipped = 0;
+    juce::int64 pairsSkipped = 0;
 };

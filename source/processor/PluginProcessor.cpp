@@ -208,6 +208,11 @@ void SorvanePluginAudioProcessor::handlePendingDisplaySwitchOff()
     displayFeed.handlePendingSwitchOff();
 }
 
+void SorvanePluginAudioProcessor::setDisplaysShown (bool shown)
+{
+    displayFeed.setDisplaysShown (shown);
+}
+
 SorvanePluginAudioProcessor::StereoChannels SorvanePluginAudioProcessor::engineChannels (juce::AudioBuffer<double>& block)
 {
     const auto numChannels = block.getNumChannels();

@@ -107,6 +107,13 @@ public:
         registered, does the same. */
     void handlePendingDisplaySwitchOff();
 
+    /** Message thread: whether any display is shown. While none is (the editor's window cannot
+        be seen, or a panel takes the display's place), the display feed and the spectrum analysis
+        pause; the meters' levels go on. See DisplayFeed. */
+    void setDisplaysShown (bool shown);
+
+    bool areDisplaysShown() const noexcept { return displayFeed.areDisplaysShown(); }
+
     //==============================================================================================
     /** Choice lists of the four two-valued switches; never changed after construction. */
     const juce::StringArray bypassChoices { "in", "out" };

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "CaseNames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <functional>
 
 /** Rendering and pixel checks shared by the display tests. */
@@ -66,4 +69,64 @@ inline int countPixels (const juce::Image& image, const std::function<bool (juce
 }
 
 inline bool isTransparent (juce::Colour c) { return c.getAlpha() == 0; }
+
+//==================================================================================================
+/** A screen scale and where a component lies in its window (in the component's units): at 125 %
+    a component 13 pixels from the window's edge starts 16.25 device pixels from it. */
+using case_names::PrintTo; // a case prints as its name
+
+struct DisplayScale
+{
+    const char* name;
+    float scale;
+    juce::Point<int> position;
+};
+
+/** The four scales, each with the component at the window's origin and at a place that puts it
+    on a fraction of a device pixel (at 125 % and 150 %). */
+inline const DisplayScale displayScales[] = {
+    { "At100", 1.0f, {} },
+    { "At125", 1.25f, {} },
+    { "At150", 1.5f, {} },
+    { "At200", 2.0f, {} },
+    { "At100Placed", 1.0f, { 13, 7 } },
+    { "At125Placed", 1.25f, { 13, 7 } },
+    { "At150Placed", 1.5f, { 13, 7 } },
+    { "At200Placed", 2.0f, { 13, 7 } },
+};
+
+/** The device pixels of a window at the scale that holds a component of the given size at its
+    place, transparent. */
+inline juce::Image deviceImage (const DisplayScale& s, int width, int height)
+{
+    return { juce::Image::ARGB,
+             static_cast<int> (std::ceil (static_cast<float> (s.position.x + width) * s.scale)),
+             static_cast<int> (std::ceil (static_cast<float> (s.position.y + height) * s.scale)),
+             true };
+}
+
+/** Paints into the window's pixels as the window paints a child component of the given size:
+    through the scale, moved to the component's place and clipped to it. */
+inline void paintScaled (juce::Image& device, const DisplayScale& s, int width, int height, const std::function<void (juce::Graphics&)>& paint)
+{
+    juce::Graphics g (device);
+    g.addTransform (juce::AffineTransform::scale (s.scale));
+    g.reduceClipRegion ({ s.position.x, s.position.y, width, height });
+    g.setOrigin (s.position);
+    paint (g);
+}
+
+/** Whether two images have the same size and the same pixels, every channel of every one. */
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB())
+                return false;
+
+    return true;
+}
 } // namespace DisplayTest

@@ -1,11 +1,13 @@
 #include "displays/FrameClock.h"
 #include "displays/AtomicTextMeter.h"
 #include "displays/HorizontalMeter.h"
+#include "juce/DesktopWindow.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -352,5 +354,232 @@ TEST (ReadoutRepaints, OnlyWhenTheTextOrItsColourChanges)
     paint();
     reading = 0.2f; // "0", hot
     EXPECT_EQ (tick(), 1u);
+}
+//==================================================================================================
+// A window on the desktop (a real peer of the virtual display) that cannot be seen paints no frame
+// and calls none of its displays' timers, and the clock stops; shown again, the timers are told
+// how many calls they missed and the frames come back at the clock's first tick.
+
+/** A display that asks for a repaint at every call of its 16 ms timer and counts its calls, its
+    catch-ups and its paints. */
+struct BusyDisplay final : public juce::Component, public FrameTimer
+{
+    BusyDisplay() { startTimer (16); }
+
+    void timerCallback() override
+    {
+        ++calls;
+        RepaintPacer::repaintPaced (*this);
+    }
+
+    void catchUp (int missed) override
+    {
+        ++catchUps;
+        missedCalls += missed;
+        callsAtCatchUp = calls;
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::black);
+    }
+
+    int calls = 0, catchUps = 0, missedCalls = 0, callsAtCatchUp = -1, paints = 0;
+};
+
+/** A window on the desktop whose frames a pacer paces, holding one busy display. */
+struct PacedDesktopWindow final : public juce::Component, public RepaintPacer
+{
+    PacedDesktopWindow()
+    {
+        setSize (300, 200);
+        addAndMakeVisible (display);
+        display.setBounds (10, 10, 100, 100);
+        pacer.onShowingChanged = [this] (bool showing)
+        { changes.push_back (showing); };
+    }
+
+    void requestRepaint (juce::Component& component, juce::Rectangle<int> area) override { pacer.request (component, area); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::grey); }
+
+    BusyDisplay display;
+    FramePacer pacer { *this };
+    std::vector<bool> changes;
+};
+
+void runLoopFor (int ms)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (ms);
+}
+
+struct HideCase
+{
+    const char* name;
+    std::function<void (PacedDesktopWindow&, DesktopWindow&)> hide, show;
+};
+
+class HiddenWindow : public ::testing::TestWithParam<HideCase>
+{
+};
+
+TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
+{
+    PacedDesktopWindow window;
+    DesktopWindow desktop (window);
+    const juce::SharedResourcePointer<FrameClock> clock;
+
+    // Shown: frames follow the display's timer. (The window went onto the desktop hidden and was
+    // shown then.)
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= 10; },
+                                      5000));
+    EXPECT_TRUE (window.pacer.isWindowShowing());
+    EXPECT_GE (window.display.calls, 10);
+    EXPECT_GE (window.display.paints, 10);
+    window.changes.clear();
+
+    const auto hiddenFrom = juce::Time::getMillisecondCounterHiRes();
+    GetParam().hide (window, desktop);
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! window.pacer.isWindowShowing(); },
+                                      2000));
+    EXPECT_EQ (window.changes, std::vector<bool> { false });
+
+    // Nothing more: no call, no frame, no paint, and the clock has stopped.
+    runLoopFor (50);
+    const auto calls = window.display.calls;
+    const auto frames = window.pacer.getFramesPainted();
+    const auto paints = window.display.paints;
+    runLoopFor (500);
+    EXPECT_EQ (window.display.calls, calls);
+    EXPECT_EQ (window.pacer.getFramesPainted(), frames);
+    EXPECT_EQ (window.display.paints, paints);
+    EXPECT_FALSE (clock->isTicking());
+    EXPECT_EQ (window.display.catchUps, 0);
+
+    // Shown again: the first tick tells the timer what it missed, calls it and paints the frame
+    // it asks for.
+    GetParam().show (window, desktop);
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() > frames; },
+                                      2000));
+    const auto hiddenMs = juce::Time::getMillisecondCounterHiRes() - hiddenFrom;
+    EXPECT_TRUE (window.pacer.isWindowShowing());
+    EXPECT_EQ (window.changes, (std::vector<bool> { false, true }));
+    EXPECT_EQ (window.display.catchUps, 1);
+    EXPECT_EQ (window.display.callsAtCatchUp, calls);
+    EXPECT_GE (window.display.missedCalls, static_cast<int> (500.0 / 16.0) - 2);
+    EXPECT_LE (window.display.missedCalls, static_cast<int> (hiddenMs / 16.0) + 1);
+    EXPECT_EQ (window.display.calls, calls + 1) << "the first frame came with the first call";
+
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= frames + 10; },
+                                      5000));
+    EXPECT_GT (window.display.paints, paints);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Desktop,
+    HiddenWindow,
+    ::testing::Values (HideCase { "HiddenByItsOwner",
+                                  [] (PacedDesktopWindow& w, DesktopWindow&)
+                                  { w.setVisible (false); },
+                                  [] (PacedDesktopWindow& w, DesktopWindow&)
+                                  { w.setVisible (true); } },
+                       HideCase { "MinimisedByAWindowManager",
+                                  [] (PacedDesktopWindow&, DesktopWindow& d)
+                                  { d.minimiseAsAWindowManagerDoes(); },
+                                  [] (PacedDesktopWindow&, DesktopWindow& d)
+                                  { d.restoreAsAWindowManagerDoes(); } }),
+    case_names::ByName());
+
+TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshOnceItComes)
+{
+    // A window system whose peer reports no refresh (JUCE's Windows peer on a display without
+    // vertical blanks) must not leave the displays still.
+    PacedDesktopWindow window;
+    window.pacer.passRefreshes = false;
+    DesktopWindow desktop (window);
+    const juce::SharedResourcePointer<FrameClock> clock;
+
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= 10; },
+                                      5000));
+    EXPECT_FALSE (clock->isFollowingRefresh());
+    EXPECT_TRUE (clock->isTicking());
+
+    // About one frame per 16 ms tick: the display's timer keeps its rate.
+    const auto calls = window.display.calls;
+    runLoopFor (500);
+    EXPECT_GE (window.display.calls - calls, 20);
+    EXPECT_GE (window.display.paints, 20);
+
+    // Once the refresh comes, it drives the clock.
+    window.pacer.passRefreshes = true;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return clock->isFollowingRefresh(); },
+                                      2000));
+    const auto frames = window.pacer.getFramesPainted();
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= frames + 10; },
+                                      5000));
+
+    // When it stops coming, the clock's own timer takes over again within its timeout.
+    window.pacer.passRefreshes = false;
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! clock->isFollowingRefresh(); },
+                                      FrameClock::refreshTimeoutMs * 3));
+    const auto framesAfter = window.pacer.getFramesPainted();
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return window.pacer.getFramesPainted() >= framesAfter + 10; },
+                                      5000));
+}
+
+//==================================================================================================
+TEST (MeterCatchUp, TakesTheStepsItMissedFromTheReadingAsItIsNow)
+{
+    // One meter called every frame, one that missed 40 calls and is then told so: with the same
+    // reading throughout, both show the same after the next call, the sampled peak number too.
+    float reading = -6.0f;
+    const auto source = [&]
+    { return reading; };
+    PacedWindow window;
+    Gui::HorizontalMeter onScreen (source, false, false, true), wasHidden (source, false, false, true);
+
+    for (auto* meter : { &onScreen, &wasHidden })
+    {
+        window.addAndMakeVisible (*meter);
+        meter->setBounds (0, 0, 30, 223);
+        meter->timerCallback();
+    }
+
+    reading = -48.0f;
+
+    for (int call = 0; call < 40; ++call)
+        onScreen.timerCallback();
+
+    window.requested.clear();
+    wasHidden.catchUp (40);
+    ASSERT_EQ (window.requested.size(), 1u);
+    EXPECT_EQ (window.requested[0], window.getLocalArea (&wasHidden, wasHidden.getLocalBounds())) << "the whole meter";
+
+    onScreen.timerCallback();
+    wasHidden.timerCallback();
+    EXPECT_EQ (wasHidden.getLevel(), onScreen.getLevel());
+    EXPECT_EQ (wasHidden.getPeak(), onScreen.getPeak());
+    EXPECT_EQ (wasHidden.getShownPeak(), onScreen.getShownPeak());
+
+    // However long it was away, at most ten seconds of steps.
+    int calls = 0;
+    Gui::HorizontalMeter counted ([&]
+                                  {
+                                      ++calls;
+                                      return reading; },
+                                  false,
+                                  false,
+                                  false);
+    counted.catchUp (1000000);
+    EXPECT_EQ (calls, Gui::HorizontalMeter::maxCatchUpSteps);
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "displays/PixelCanvas.h"
+#include "DisplayTestHelpers.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
@@ -87,14 +88,13 @@ TEST_P (PixelCanvasDots, MatchWhatGraphicsFillEllipseDraws)
     EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.04);
 }
 
-INSTANTIATE_TEST_SUITE_P (Dots,
-                          PixelCanvasDots,
-                          ::testing::Values (DotCase { "TwoPixelOpaque", 1.3f, 10.7f, 2.0f, 0xFF5B15B6 },
-                                             DotCase { "TwoPixelTranslucent", 0.5f, 20.2f, 2.0f, 0xFAC315FF },
-                                             DotCase { "Particle", 2.11f, 30.9f, 1.17f, 0xCC5B15B6 },
-                                             DotCase { "Glow", 0.0f, 40.4f, 3.3f, 0x265B15B6 },
-                                             DotCase { "PartlyOutside", -1.2f, -0.6f, 2.0f, 0xFF5B15B6 }),
-                          case_names::ByName());
+const DotCase dotCases[] = { { "TwoPixelOpaque", 1.3f, 10.7f, 2.0f, 0xFF5B15B6 },
+                             { "TwoPixelTranslucent", 0.5f, 20.2f, 2.0f, 0xFAC315FF },
+                             { "Particle", 2.11f, 30.9f, 1.17f, 0xCC5B15B6 },
+                             { "Glow", 0.0f, 40.4f, 3.3f, 0x265B15B6 },
+                             { "PartlyOutside", -1.2f, -0.6f, 2.0f, 0xFF5B15B6 } };
+
+INSTANTIATE_TEST_SUITE_P (Dots, PixelCanvasDots, ::testing::ValuesIn (dotCases), case_names::ByName());
 
 //==================================================================================================
 struct LineCase
@@ -146,19 +146,18 @@ TEST_P (PixelCanvasLines, CoverWhatGraphicsDrawLineCovers)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Lines,
-                          PixelCanvasLines,
-                          ::testing::Values (LineCase { "HorizontalThin", 3.2f, 10.4f, 60.7f, 10.4f, 0.3f },
-                                             LineCase { "HorizontalOnePixel", 3.2f, 20.5f, 60.7f, 20.5f, 1.0f },
-                                             LineCase { "ShallowThin", 2.0f, 5.0f, 61.0f, 19.3f, 0.35f },
-                                             LineCase { "Diagonal", 4.0f, 4.0f, 58.0f, 58.3f, 1.0f },
-                                             LineCase { "SteepThick", 30.1f, 2.0f, 35.7f, 61.0f, 2.0f },
-                                             LineCase { "VerticalThin", 40.5f, 1.0f, 40.5f, 63.0f, 0.3f },
-                                             LineCase { "BackwardsShort", 50.3f, 40.2f, 44.6f, 42.9f, 0.5f },
-                                             LineCase { "WideFromTheCentre", 32.0f, 54.4f, 10.3f, 20.9f, 4.0f },
-                                             LineCase { "FineFanSlanted", 32.0f, 54.4f, 55.2f, 31.0f, 1.5f },
-                                             LineCase { "FarOutside", -1.0e6f, 31.7f, 1.0e6f, 32.9f, 1.0f }),
-                          case_names::ByName());
+const LineCase lineCases[] = { { "HorizontalThin", 3.2f, 10.4f, 60.7f, 10.4f, 0.3f },
+                               { "HorizontalOnePixel", 3.2f, 20.5f, 60.7f, 20.5f, 1.0f },
+                               { "ShallowThin", 2.0f, 5.0f, 61.0f, 19.3f, 0.35f },
+                               { "Diagonal", 4.0f, 4.0f, 58.0f, 58.3f, 1.0f },
+                               { "SteepThick", 30.1f, 2.0f, 35.7f, 61.0f, 2.0f },
+                               { "VerticalThin", 40.5f, 1.0f, 40.5f, 63.0f, 0.3f },
+                               { "BackwardsShort", 50.3f, 40.2f, 44.6f, 42.9f, 0.5f },
+                               { "WideFromTheCentre", 32.0f, 54.4f, 10.3f, 20.9f, 4.0f },
+                               { "FineFanSlanted", 32.0f, 54.4f, 55.2f, 31.0f, 1.5f },
+                               { "FarOutside", -1.0e6f, 31.7f, 1.0e6f, 32.9f, 1.0f } };
+
+INSTANTIATE_TEST_SUITE_P (Lines, PixelCanvasLines, ::testing::ValuesIn (lineCases), case_names::ByName());
 
 //==================================================================================================
 TEST (PixelCanvas, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
@@ -439,3 +438,185 @@ INSTANTIATE_TEST_SUITE_P (Cases,
                                              OpaqueLayerCase { "AreaBeyondTheLayer", true, { 40, 100, 150, 150 }, { 0, 0, 210, 260 }, juce::Image::ARGB },
                                              OpaqueLayerCase { "TranslucentLayer", false, { 0, 0, 150, 200 }, { 0, 0, 150, 200 }, juce::Image::ARGB }),
                           case_names::ByName());
+
+//==================================================================================================
+// On a scaled screen the canvas lies on the device's pixels: each mark comes out as juce::Graphics
+// draws it at that scale, within the tolerances of the tests above, wherever the component lies in
+// the window. (A canvas at the component's size, magnified onto the screen, misses them by far.)
+
+namespace
+{
+class PixelCanvasAtScale : public ::testing::TestWithParam<DisplayTest::DisplayScale>
+{
+protected:
+    /** The marks drawn by a canvas and by juce::Graphics, each into the device pixels of a window
+        that holds a component of canvasSize at the case's scale and place, as the window paints
+        it; their difference in alpha. */
+    Difference drawBoth (const std::function<void (PixelCanvas&)>& canvasMarks, const std::function<void (juce::Graphics&)>& graphicsMarks)
+    {
+        const auto& s = GetParam();
+        canvasPicture = DisplayTest::deviceImage (s, canvasSize, canvasSize);
+        graphicsPicture = DisplayTest::deviceImage (s, canvasSize, canvasSize);
+
+        DisplayTest::paintScaled (canvasPicture, s, canvasSize, canvasSize, [this, &canvasMarks] (juce::Graphics& g)
+                                  {
+                                      canvas.begin (PixelGrid::of (g));
+                                      canvasMarks (canvas);
+                                      canvas.drawTo (g); });
+        DisplayTest::paintScaled (graphicsPicture, s, canvasSize, canvasSize, graphicsMarks);
+        return compare (canvasPicture, graphicsPicture);
+    }
+
+    /** The device pixel of a point of the component. */
+    juce::Point<float> onDevice (juce::Point<float> p) const
+    {
+        const auto& s = GetParam();
+        return (p + s.position.toFloat()) * s.scale;
+    }
+
+    PixelCanvas canvas;
+    juce::Image canvasPicture, graphicsPicture;
+};
+
+TEST_P (PixelCanvasAtScale, DotsMatchWhatGraphicsFillEllipseDraws)
+{
+    for (const auto& c : dotCases)
+    {
+        // The rows of dots of the test at 100 %.
+        const auto position = [&c] (int i)
+        {
+            return juce::Point<float> (c.x + 2.9f * static_cast<float> (i) + 0.037f * static_cast<float> (i), c.y + 0.053f * static_cast<float> (i));
+        };
+
+        const auto d = drawBoth ([&] (PixelCanvas& target)
+                                 {
+                                     for (int i = 0; i < 20; ++i)
+                                         target.fillEllipse (position (i).x, position (i).y, c.diameter, juce::Colour (c.argb)); },
+                                 [&] (juce::Graphics& g)
+                                 {
+                                     g.setColour (juce::Colour (c.argb));
+
+                                     for (int i = 0; i < 20; ++i)
+                                         g.fillEllipse (position (i).x, position (i).y, c.diameter, c.diameter); });
+
+        ASSERT_GT (d.graphicsInk, 0.0) << c.name;
+        EXPECT_LE (d.largestAlphaStep, 16) << c.name;
+        EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.04) << c.name;
+    }
+}
+
+TEST_P (PixelCanvasAtScale, LinesCoverWhatGraphicsDrawLineCovers)
+{
+    const auto colour = juce::Colour (0xFFC315FF).withAlpha (0.6f);
+
+    for (const auto& c : lineCases)
+    {
+        const auto d = drawBoth ([&] (PixelCanvas& target)
+                                 { target.drawLine (c.x1, c.y1, c.x2, c.y2, c.thickness, colour); },
+                                 [&] (juce::Graphics& g)
+                                 {
+                                     g.setColour (colour);
+                                     g.drawLine (c.x1, c.y1, c.x2, c.y2, c.thickness); });
+
+        ASSERT_GT (d.graphicsInk, 0.0) << c.name;
+        EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.05) << c.name;
+        EXPECT_LE (d.largestAlphaStep, 40) << c.name;
+
+        // Nothing is drawn away from the line: every inked pixel lies within a device pixel of the
+        // band as it lies on the device.
+        const auto scale = GetParam().scale;
+        const juce::Line<float> line (onDevice ({ c.x1, c.y1 }), onDevice ({ c.x2, c.y2 }));
+        auto strayPixels = 0;
+
+        for (int y = 0; y < canvasPicture.getHeight(); ++y)
+        {
+            for (int x = 0; x < canvasPicture.getWidth(); ++x)
+            {
+                juce::Point<float> nearest;
+                const juce::Point<float> centre (static_cast<float> (x) + 0.5f, static_cast<float> (y) + 0.5f);
+
+                if (canvasPicture.getPixelAt (x, y).getAlpha() > 0 && line.getDistanceFromPoint (centre, nearest) > scale * c.thickness / 2.0f + 1.25f)
+                    ++strayPixels;
+            }
+        }
+
+        EXPECT_EQ (strayPixels, 0) << c.name;
+    }
+}
+
+TEST_P (PixelCanvasAtScale, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
+{
+    // The curve of the test at 100 %, several points per pixel column, some above the clip.
+    const auto colour = juce::Colour (0xFF5B15B6).withAlpha (0.3f);
+    const juce::Rectangle<int> clip (4, 6, 54, 50);
+    const auto bottom = static_cast<float> (clip.getBottom());
+    std::vector<juce::Point<float>> points;
+    juce::Path path;
+
+    for (int j = 0; j < 200; ++j)
+    {
+        const auto x = static_cast<float> (clip.getX()) + static_cast<float> (clip.getWidth()) * static_cast<float> (j) / 200.0f;
+        const auto y = 30.0f + 28.0f * std::sin (0.11f * static_cast<float> (j)) + 3.0f * std::sin (2.3f * static_cast<float> (j));
+        points.push_back ({ x, y });
+
+        if (j == 0)
+            path.startNewSubPath (x, y);
+        else
+            path.lineTo (x, y);
+    }
+
+    points.push_back ({ static_cast<float> (clip.getRight()), bottom });
+    path.lineTo (static_cast<float> (clip.getRight()), bottom);
+    path.lineTo (static_cast<float> (clip.getX()), bottom);
+    path.closeSubPath();
+
+    const auto d = drawBoth ([&] (PixelCanvas& target)
+                             { target.fillAreaUnderCurve (points.data(), static_cast<int> (points.size()), bottom, clip, colour); },
+                             [&] (juce::Graphics& g)
+                             {
+                                 g.reduceClipRegion (clip);
+                                 g.setColour (colour);
+                                 g.fillPath (path); });
+
+    ASSERT_GT (d.graphicsInk, 0.0);
+    EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.01);
+    EXPECT_LE (d.largestAlphaStep, 30);
+
+    // Nothing outside the device pixels that the clip touches.
+    const auto deviceClip = juce::Rectangle<float> (onDevice (clip.getTopLeft().toFloat()), onDevice (clip.getBottomRight().toFloat())).getSmallestIntegerContainer();
+    auto outside = 0;
+
+    for (int y = 0; y < canvasPicture.getHeight(); ++y)
+        for (int x = 0; x < canvasPicture.getWidth(); ++x)
+            outside += ! deviceClip.contains (x, y) && canvasPicture.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+    EXPECT_EQ (outside, 0);
+}
+
+TEST_P (PixelCanvasAtScale, ALineCollectedInTheMaskIsWhatGraphicsDrawLineDrawsWithinTheClip)
+{
+    // The mask's own path: a line's band collected and filled in one colour within a clip, which
+    // cuts most of the lines above.
+    const auto colour = juce::Colour (0xFFC315FF).withAlpha (0.6f);
+    const juce::Rectangle<int> clip (4, 6, 54, 50);
+
+    for (const auto& c : lineCases)
+    {
+        const auto d = drawBoth ([&] (PixelCanvas& target)
+                                 {
+                                     target.addLineToMask (c.x1, c.y1, c.x2, c.y2, c.thickness);
+                                     target.fillMask (colour, clip); },
+                                 [&] (juce::Graphics& g)
+                                 {
+                                     g.reduceClipRegion (clip);
+                                     g.setColour (colour);
+                                     g.drawLine (c.x1, c.y1, c.x2, c.y2, c.thickness); });
+
+        ASSERT_GT (d.graphicsInk, 0.0) << c.name;
+        EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.05) << c.name;
+        EXPECT_LE (d.largestAlphaStep, 40) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, PixelCanvasAtScale, ::testing::ValuesIn (DisplayTest::displayScales), case_names::ByName());
+} // namespace

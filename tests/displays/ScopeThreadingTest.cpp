@@ -5,6 +5,7 @@
 // data races and uses after free; in the plain build they check the invariants.
 
 #include "displays/DisplayFrames.h"
+#include "displays/FFTComponent.h"
 #include "juce/BlockLoopThread.h"
 #include "juce/ProcessorBlocks.h"
 #include "processor/DisplayFeed.h"
@@ -392,4 +393,96 @@ TEST (ScopeThreading, SwitchOffAfterBlocksWithoutChannels)
         }
     }
 }
+
+//==============================================================================
+// The feed paused and resumed over and over (the window hidden and shown, a panel in the
+// display's place) while the audio thread feeds all four displays and the message thread runs
+// their timers and paints them: the pause flag, the clearing when the feed pauses and the moving
+// on at the first block after it are the hand-overs under test.
+
+template<typename Feeder>
+void displaysPauseAndResume()
+{
+    Feeder feeder;
+    auto& registrar = feeder.registrar();
+    auto lissajous = std::make_unique<VectorscopeContainer>();
+    auto polarSample = std::make_unique<PolarSampleContainer>();
+    auto polarLevel = std::make_unique<PolarLevelContainer>();
+    auto spectrum = std::make_unique<FFTComponent>();
+
+    for (auto* component : { static_cast<juce::Component*> (lissajous.get()), static_cast<juce::Component*> (polarSample.get()), static_cast<juce::Component*> (polarLevel.get()), static_cast<juce::Component*> (spectrum.get()) })
+        component->setVisible (true);
+
+    lissajous->getScope().setActive (true);
+    polarSample->getScope().setActive (true);
+    polarLevel->getScope().setActive (true);
+    spectrum->setSampleRate (48000.0);
+    spectrum->setActive (true);
+    attachScope (registrar, *lissajous);
+    attachScope (registrar, *polarSample);
+    attachScope (registrar, *polarLevel);
+    registrar.setSpectrumAnalyser (spectrum.get());
+
+    const BlockLoopThread audio (feeder.blocks());
+    std::mt19937 rng (29);
+    juce::Image image (juce::Image::ARGB, 400, 300, true);
+
+    for (int round = 0; round < 60; ++round)
+    {
+        registrar.setDisplaysShown (round % 3 != 1);
+
+        // Reactivated now and then: a block without channels switches two of them off.
+        polarLevel->getScope().setActive (true);
+        spectrum->setActive (true);
+
+        for (int tick = 0; tick < 3; ++tick)
+        {
+            lissajous->getScope().timerCallback();
+            lissajous->timerCallback();
+            polarSample->getScope().timerCallback();
+            polarLevel->getScope().timerCallback();
+            polarLevel->timerCallback();
+            spectrum->timerCallback();
+            checkScopeValues (lissajous->getScope());
+            checkScopeValues (polarSample->getScope());
+            checkScopeValues (polarLevel->getScope());
+            sleepUpTo (rng, 500);
+        }
+
+        {
+            juce::Graphics g (image);
+            lissajous->paintEntireComponent (g, false);
+            polarSample->paintEntireComponent (g, false);
+            polarLevel->paintEntireComponent (g, false);
+            spectrum->paintEntireComponent (g, false);
+        }
+
+        feeder.handlePendingSwitchOff();
+    }
+
+    // Shown at the end: the scopes are fed again (the polar sample scope's ring position is read
+    // under its lock).
+    registrar.setDisplaysShown (true);
+    const auto index = polarSample->getScope().getWriteIndex();
+    audio.waitForBlocks (3);
+    EXPECT_NE (polarSample->getScope().getWriteIndex(), index);
+
+    detachAll (registrar);
+    registrar.setSpectrumAnalyser (nullptr);
+}
+
+class DisplaysPauseAndResume : public ::testing::TestWithParam<DisplayCase>
+{
+};
+
+TEST_P (DisplaysPauseAndResume, WhileTheAudioThreadFeedsThem)
+{
+    GetParam().run();
+}
+
+INSTANTIATE_TEST_SUITE_P (ScopeThreading,
+                          DisplaysPauseAndResume,
+                          ::testing::Values (DisplayCase { "ThroughTheDisplayFeed", &displaysPauseAndResume<FeedAlone> },
+                                             DisplayCase { "ThroughTheProcessor", &displaysPauseAndResume<WholeProcessor> }),
+                          case_names::ByName());
 } // namespace

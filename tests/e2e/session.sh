@@ -96,11 +96,13 @@ wait_until() {
 is_stopped() { ! kill -0 "$1" 2> /dev/null; }
 has_port() { jack_lsp | grep -qx "$1"; }
 
-# session_start_display: a virtual display of the script's own, large enough for the largest
-# window.
+# session_start_display [<width>x<height> [Xvfb option...]]: a virtual display of the script's own,
+# large enough for the largest window (1920 by 1080 unless given).
 session_start_display() {
+    local screen=${1:-1920x1080}
+    shift $(($# > 0 ? 1 : 0))
     echo "== Virtual display"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
     PIDS+=("$!")
     wait_until 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
     DISPLAY=":$(head -n 1 "$WORK/display")"

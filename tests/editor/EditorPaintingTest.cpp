@@ -2,11 +2,15 @@
 // opaque over the editor's own background, which they draw themselves, hiding nothing else that
 // lies under them.
 
+#include "displays/DisplayTestHelpers.h"
+#include "displays/RecordedMarks.h"
 #include "editor/LayoutTestHelpers.h"
 
 #include "CaseNames.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,3 +241,192 @@ TEST (OpeningTimer, StopsOnTheFirstTickAfter2Point8Seconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (editor.isTimerRunning());
 }
+
+//==================================================================================================
+// On a scaled screen, with the editor at the window's origin and at a place that puts it on a
+// fraction of a device pixel (as a standalone window's frame can at 125 %), the backdrop, the
+// displays' layers over it and the meters come out as juce::Graphics draws them at that scale.
+
+namespace
+{
+using DisplayTest::DisplayScale;
+
+juce::Colour backgroundOf (juce::Component& editor)
+{
+    return editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+}
+
+/** The largest difference of one channel of one pixel of two pictures within an area. */
+int largestStep (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+    auto largest = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int channel = 0; channel < pa.pixelStride; ++channel)
+                largest = std::max (largest, std::abs (pa.getPixelPointer (x, y)[channel] - pb.getPixelPointer (x, y)[channel]));
+
+    return largest;
+}
+
+/** A component at a place in the editor, painted as the window paints it: the editor's scale, the
+    editor's place plus the component's within it. */
+DisplayScale childOf (const DisplayScale& editorScale, juce::Component& editor, juce::Component& child)
+{
+    return { editorScale.name, editorScale.scale, editorScale.position + editor.getLocalPoint (&child, juce::Point<int>()) };
+}
+
+/** The device pixels that lie wholly within a component placed so. */
+juce::Rectangle<int> devicePixelsWithin (const DisplayScale& s, int width, int height)
+{
+    const auto area = juce::Rectangle<float> (static_cast<float> (width), static_cast<float> (height)) + s.position.toFloat();
+    const auto onDevice = area * s.scale;
+    return juce::Rectangle<int>::leftTopRightBottom (static_cast<int> (std::ceil (onDevice.getX())),
+                                                     static_cast<int> (std::ceil (onDevice.getY())),
+                                                     static_cast<int> (std::floor (onDevice.getRight())),
+                                                     static_cast<int> (std::floor (onDevice.getBottom())));
+}
+
+class EditorAtScale : public ::testing::TestWithParam<DisplayScale>
+{
+};
+
+TEST_P (EditorAtScale, DrawsItsBackdropAsGraphicsDrawsItAtTheScreensResolution)
+{
+    const auto& s = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    const auto width = editor.getWidth(), height = editor.getHeight();
+
+    auto picture = DisplayTest::deviceImage (s, width, height);
+    auto reference = DisplayTest::deviceImage (s, width, height);
+    DisplayTest::paintScaled (picture, s, width, height, [&editor] (juce::Graphics& g)
+                              { editor.paint (g); });
+    DisplayTest::paintScaled (reference, s, width, height, [&editor] (juce::Graphics& g)
+                              { editor.paintBackdrop (g, backgroundOf (editor)); });
+
+    // The background is resampled (high quality) in both; its arithmetic moves a level with the
+    // place it is drawn at.
+    EXPECT_LE (largestStep (picture, reference, picture.getBounds()), 1);
+}
+
+TEST_P (EditorAtScale, DrawsTheMetersAndReadOutsAsGraphicsDrawsThemAtTheScreensResolution)
+{
+    const auto& s = GetParam();
+    OpenEditor open;
+    auto& editor = *open.editor;
+    const auto width = editor.getWidth(), height = editor.getHeight();
+
+    juce::Component* const meters[] = { &editor.inputPeakMeterL, &editor.inputPeakMeterR, &editor.outputPeakMeterL, &editor.outputPeakMeterR, &editor.inputRmsMeterL, &editor.inputRmsMeterR, &editor.outputRmsMeterL, &editor.outputRmsMeterR, &editor.inputRmsReadoutL, &editor.inputRmsReadoutR, &editor.outputRmsReadoutL, &editor.outputRmsReadoutR, &editor.inputPeakHoldL, &editor.inputPeakHoldR, &editor.outputPeakHoldL, &editor.outputPeakHoldR, &editor.inputScale, &editor.outputScale };
+
+    // The whole window, then each meter alone over the editor's own picture (the meters rest at
+    // the floor, so that painting them again shows the same).
+    auto picture = DisplayTest::deviceImage (s, width, height);
+    auto reference = DisplayTest::deviceImage (s, width, height);
+    DisplayTest::paintScaled (picture, s, width, height, [&editor] (juce::Graphics& g)
+                              { editor.paintEntireComponent (g, false); });
+    DisplayTest::paintScaled (reference, s, width, height, [&editor] (juce::Graphics& g)
+                              { editor.paint (g); });
+
+    for (auto* meter : meters)
+    {
+        ASSERT_TRUE (meter->isVisible());
+        const auto place = childOf (s, editor, *meter);
+        DisplayTest::paintScaled (reference, place, meter->getWidth(), meter->getHeight(), [meter] (juce::Graphics& g)
+                                  { meter->paint (g); });
+    }
+
+    for (auto* meter : meters)
+    {
+        const auto within = devicePixelsWithin (childOf (s, editor, *meter), meter->getWidth(), meter->getHeight());
+        EXPECT_EQ (largestStep (picture, reference, within), 0) << meter->getName() << " " << meter->getBounds().toString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Scales, EditorAtScale, ::testing::ValuesIn (DisplayTest::displayScales), case_names::ByName());
+
+//==================================================================================================
+struct DisplayViewAtScale
+{
+    ViewCase view;
+    DisplayScale scale;
+};
+
+std::string caseName (const DisplayViewAtScale& c)
+{
+    return std::string (c.view.name) + c.scale.name;
+}
+
+std::vector<DisplayViewAtScale> displayViewsAtScales()
+{
+    std::vector<DisplayViewAtScale> cases;
+
+    for (const auto& view : { ViewCase { "Lissajous", 760, 650, 0 }, ViewCase { "PolarSample", 760, 650, 1 }, ViewCase { "PolarLevel", 760, 650, 2 }, ViewCase { "Spectrum", 760, 650, 3 } })
+        for (const auto& scale : DisplayTest::displayScales)
+            cases.push_back ({ view, scale });
+
+    return cases;
+}
+
+class EditorDisplayAtScale : public ::testing::TestWithParam<DisplayViewAtScale>
+{
+};
+
+TEST_P (EditorDisplayAtScale, LaysItsStaticPartOverTheBackdropAtTheScreensResolution)
+{
+    const auto& c = GetParam();
+    LayoutTest::OpenEditor open (c.view.width, c.view.height);
+    auto& editor = *open.editor;
+    editor.setSize (c.view.width, c.view.height);
+    editor.tabs()[static_cast<size_t> (c.view.tab)]->triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    juce::Component* displays[] = { &editor.vectorscopeFrame.getScope(), &editor.polarSampleFrame.getScope(), &editor.polarLevelFrame.getScope(), &editor.spectrumDisplay };
+    auto& display = *displays[c.view.tab];
+    ASSERT_TRUE (display.isOpaque());
+    const auto place = childOf (c.scale, editor, display);
+    const auto paintDisplayWithoutMarks = [&display] (juce::Graphics& g)
+    {
+        const RecordedMarks keptOff (true);
+        display.paint (g);
+    };
+
+    // The window: the editor, then the display over it, as it paints them, without the marks.
+    auto picture = DisplayTest::deviceImage (c.scale, c.view.width, c.view.height);
+    DisplayTest::paintScaled (picture, c.scale, c.view.width, c.view.height, [&editor] (juce::Graphics& g)
+                              { editor.paint (g); });
+    DisplayTest::paintScaled (picture, place, display.getWidth(), display.getHeight(), paintDisplayWithoutMarks);
+
+    // juce::Graphics at that scale on the display's device pixels (from its first, a fraction of
+    // a pixel before its origin): the backdrop, then the display's grids and tints drawn over it as
+    // the display draws them where no window lends it its background. (juce's drawing of a path
+    // moves by a few levels with the whole pixels it is drawn away from the device's origin, which
+    // a display's layer, drawn from its own first pixel, does not share with the window.)
+    const auto onDevice = place.position.toFloat() * place.scale;
+    const juce::Point<int> firstPixel (static_cast<int> (std::floor (onDevice.x)), static_cast<int> (std::floor (onDevice.y)));
+    juce::Image reference (juce::Image::ARGB, picture.getWidth() - firstPixel.x, picture.getHeight() - firstPixel.y, true);
+    {
+        juce::Graphics g (reference);
+        g.addTransform (juce::AffineTransform::scale (place.scale).translated (onDevice - firstPixel.toFloat()));
+        {
+            const juce::Graphics::ScopedSaveState state (g);
+            g.setOrigin (-editor.getLocalPoint (&display, juce::Point<int>()));
+            editor.paintBackdrop (g, backgroundOf (editor));
+        }
+
+        display.setOpaque (false);
+        paintDisplayWithoutMarks (g);
+        display.setOpaque (true);
+    }
+
+    // A level for the background's resampling (above), and one more for a polar scope's grid,
+    // which away from a window is drawn into a transparent layer first and blended from there.
+    const auto within = devicePixelsWithin (place, display.getWidth(), display.getHeight());
+    EXPECT_LE (largestStep (picture.getClippedImage (within), reference.getClippedImage (within - firstPixel), { within.getWidth(), within.getHeight() }), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Views, EditorDisplayAtScale, ::testing::ValuesIn (displayViewsAtScales()), case_names::by ([] (const DisplayViewAtScale& c)
+                                                                                                                     { return caseName (c); }));
+} // namespace

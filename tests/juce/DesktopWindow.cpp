@@ -34,6 +34,78 @@ void tolerateWindowSystemErrors (bool tolerate)
     juce::ignoreUnused (tolerate);
 #endif
 }
+
+#if JUCE_LINUX || JUCE_BSD
+/** A bare X server, such as Xvfb without a window manager, holds none of the window manager's
+    atoms until some client creates them, and JUCE looks them up once, without creating them:
+    without WM_STATE it cannot tell that its window is minimised. A connection of the tests' own
+    creates them before JUCE opens the display (at static initialisation, before any test runs)
+    and stays open so that the server keeps them, as a window manager's would. Without a display
+    (listing the tests) it does nothing. */
+const struct WindowManagerAtoms
+{
+    WindowManagerAtoms()
+    {
+        if (display == nullptr)
+            return;
+
+        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+            XInternAtom (display, name, False);
+
+        XSync (display, False);
+    }
+
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    ::Display* display = XOpenDisplay (nullptr);
+} windowManagerAtoms;
+
+/** Sets the window's WM_STATE (type WM_STATE: the state and no icon window) and maps or unmaps
+    it, through a connection of its own. */
+void setWindowState (juce::Component& component, long state, bool mapped)
+{
+    auto* peer = component.getPeer();
+    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return;
+
+    const auto window = reinterpret_cast<::Window> (peer->getNativeHandle());
+    auto* x = juce::X11Symbols::getInstance();
+    auto* display = x->xOpenDisplay (nullptr);
+
+    if (display == nullptr)
+        return;
+
+    const auto wmState = x->xInternAtom (display, "WM_STATE", False);
+    const long data[2] = { state, static_cast<long> (None) };
+    x->xChangeProperty (display, window, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (data), 2);
+
+    if (mapped)
+        x->xMapWindow (display, window);
+    else
+        x->xUnmapWindow (display, window);
+
+    x->xSync (display, False);
+    x->xCloseDisplay (display);
+}
+#endif
+
+/** Minimises or restores the window as the window system's shell does: under X11 there is no
+    window manager to ask, and this does its part; Windows minimises through the peer itself. */
+void setMinimised (juce::Component& component, bool minimised)
+{
+#if JUCE_LINUX || JUCE_BSD
+    setWindowState (component, minimised ? IconicState : NormalState, ! minimised);
+#else
+    if (auto* peer = component.getPeer())
+        peer->setMinimised (minimised);
+#endif
+}
 } // namespace
 
 DesktopWindow::DesktopWindow (juce::Component& content) : component (content)
@@ -47,6 +119,16 @@ DesktopWindow::~DesktopWindow()
 {
     component.removeFromDesktop();
     tolerateWindowSystemErrors (false);
+}
+
+void DesktopWindow::minimiseAsAWindowManagerDoes()
+{
+    setMinimised (component, true);
+}
+
+void DesktopWindow::restoreAsAWindowManagerDoes()
+{
+    setMinimised (component, false);
 }
 
 void DesktopWindow::clickAt (juce::Point<int> point)
@@ -73,4 +155,19 @@ void DesktopWindow::clickAt (juce::Point<int> point)
     send (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), timeMs + 10);
     send ({}, timeMs + 60);
     timeMs += 1000;
+}
+
+bool runMessageLoopUntil (const std::function<bool()>& condition, int maxMs)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + maxMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
 }

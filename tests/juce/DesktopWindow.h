@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /** Puts a component on the desktop, in a window of its own, for as long as this object lives,
     and delivers mouse clicks to that window as the window system does: through the window's
     peer, which finds the component under the mouse and sends it the events. On Linux the tests
@@ -19,9 +21,20 @@ public:
         are a second apart, so that no two make a double-click. */
     void clickAt (juce::Point<int> point);
 
+    /** Minimises the window as a window manager does, or restores it. Under X11 (ICCCM: its
+        WM_STATE becomes IconicState, then the window is unmapped; NormalState, mapped again)
+        there is no window manager to ask: this does its part, through a connection to the X
+        server of its own, as another client would. On Windows the peer minimises itself. */
+    void minimiseAsAWindowManagerDoes();
+    void restoreAsAWindowManagerDoes();
+
 private:
     juce::Component& component;
     juce::int64 timeMs = juce::Time::currentTimeMillis();
 
     JUCE_DECLARE_NON_COPYABLE (DesktopWindow)
 };
+
+/** Runs the message loop (in steps of a few milliseconds) until the condition holds, for at most
+    maxMs milliseconds; returns whether it came to hold. */
+bool runMessageLoopUntil (const std::function<bool()>& condition, int maxMs);

@@ -2,12 +2,22 @@
 # What the window costs, measured on demand (not a test: it prints numbers and fails only when it
 # cannot measure). The standalone application runs on JACK's dummy backend (48 kHz, 256 frames)
 # under a virtual display, fed with pink noise (independent in the two channels, -14 dBFS RMS),
-# and shows each of its six views at 760 by 650 and at 1400 by 900.
+# and shows each of its six views at 760 by 650 and at 1400 by 900, on a screen at 100 % and again
+# on one at 200 % (-p), where the window has four times the pixels.
 #
 # For each view and size it prints:
 #  - the application's CPU time while the view shows, in per cent of one core: all its threads,
 #    and its main (message) thread alone, from /proc/<pid>/stat over -d seconds after a settle of
 #    -s seconds. Once with the default settings, once with Party mode on and FFT size 8192;
+#  - at 760 by 650 with the default settings, the same while nobody sees the view: "hidden", the
+#    window minimised as a window manager minimises it (sorvane_window_state: WM_STATE iconic, the
+#    window unmapped) while the noise plays, and "still", the window shown but the input silent
+#    for -q seconds before the measurement starts (the player's ports are disconnected), so that
+#    the displays have come to rest (the polar level scope's outlines take about ten seconds to
+#    fade from the noise's peaks). Beside these it prints the audio thread's own share (the busiest
+#    thread other than the main one): the floor that the audio work costs whatever the window
+#    does. The virtual display has no window manager; a stand-in of the script's own creates the
+#    atoms a window manager creates (JUCE reads WM_STATE to tell that a window is minimised);
 #  - how long a click on a tab takes to change the picture while the view shows, with Party mode
 #    on and FFT size 8192: median and worst of -n clicks on the next tab in the row (from Info on
 #    Lissajous), once with the machine otherwise idle and once with every other core busy
@@ -20,16 +30,25 @@
 #    load is left out. A view that does not show within -t seconds for its CPU share is marked
 #    so, and the application is started again too.
 #
-# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]
+# Usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]
 #   -d  CPU measurement per view and size (default 10)
 #   -s  settle time after a view is shown, before its CPU is measured (default 3)
+#   -q  silence before the "still" measurement (default 3)
 #   -n  clicks per view, size and load (default 5)
 #   -w  pause before each click, varied by up to 40 % either way so that clicks land at any point
 #       of a frame (default 0.5)
 #   -t  time after which a click counts as not taken (default 60)
+#   -p  the screen's scales in per cent, 100 or 200 (default "100 200")
 #   build directory: default build/release
+#
+# The screen's scale: JUCE 7.0.5 on Linux reads it from XRandR only when the root window has a
+# work area (_NET_WORKAREA, which a window manager sets; Xvfb has none, so the script sets it and
+# keeps Xvfb from resetting it), and from GNOME's whole-number scaling factor in GSettings before
+# the screen's DPI (Xft.dpi is not read): the application gets a GSettings key file in its home
+# directory with the factor. The window is then that many times larger in pixels; the sizes above
+# are the editor's own, and the clicks land on the scaled tabs.
 # Needs what scripts/install-deps.sh installs and a build of the targets Sorvane_Standalone,
-# sorvane_offline and sorvane_click_probe. SORVANE_PERF_APP=<standalone binary> measures another
+# sorvane_offline, sorvane_click_probe and sorvane_window_state. SORVANE_PERF_APP=<standalone binary> measures another
 # build of the application (an earlier one, to compare) with this build's tools.
 # SORVANE_PERF_KEEP=1 keeps the working directory (the raw measurements in results.txt, logs).
 # Run it on an otherwise quiet machine: the load average is printed beside the numbers.
@@ -46,23 +65,27 @@ cd "$(dirname "$0")/../.."
 . tests/e2e/session.sh
 
 usage() {
-    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-n clicks] [-w seconds] [-t seconds] [build directory]"
+    echo "usage: tests/perf/window-perf.sh [-d seconds] [-s seconds] [-q seconds] [-n clicks] [-w seconds] [-t seconds] [-p scales] [build directory]"
     exit 1
 }
 
 MEASURE_SECONDS=10
 SETTLE_SECONDS=3
+SILENCE_SECONDS=3
 CLICKS=5
 PAUSE_SECONDS=0.5
 TIMEOUT_SECONDS=60
+SCALES="100 200"
 
-while getopts "d:s:n:w:t:" option; do
+while getopts "d:s:q:n:w:t:p:" option; do
     case "$option" in
         d) MEASURE_SECONDS=$OPTARG ;;
         s) SETTLE_SECONDS=$OPTARG ;;
+        q) SILENCE_SECONDS=$OPTARG ;;
         n) CLICKS=$OPTARG ;;
         w) PAUSE_SECONDS=$OPTARG ;;
         t) TIMEOUT_SECONDS=$OPTARG ;;
+        p) SCALES=$OPTARG ;;
         *) usage ;;
     esac
 done
@@ -72,8 +95,11 @@ shift $((OPTIND - 1))
 for value in "$MEASURE_SECONDS" "$CLICKS" "$TIMEOUT_SECONDS"; do
     [[ "$value" =~ ^[0-9]+$ ]] && [ "$value" -ge 1 ] || { echo "-d, -n and -t take whole numbers of at least 1"; exit 1; }
 done
-[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s takes a whole number"; exit 1; }
+[[ "$SETTLE_SECONDS" =~ ^[0-9]+$ ]] && [[ "$SILENCE_SECONDS" =~ ^[0-9]+$ ]] || { echo "-s and -q take whole numbers"; exit 1; }
 [[ "$PAUSE_SECONDS" =~ ^[0-9]*\.?[0-9]+$ ]] || { echo "-w takes a number of seconds"; exit 1; }
+for percent in $SCALES; do
+    [[ "$percent" =~ ^(100|200)$ ]] || { echo "-p takes scales of 100 and 200 per cent"; exit 1; }
+done
 
 RATE=48000
 BLOCK=256
@@ -85,6 +111,8 @@ APP=${SORVANE_PERF_APP:-$APP}
 [ -x "$APP" ] || { echo "missing $APP"; exit 1; }
 PROBE="$BUILD_DIR/tests/perf/sorvane_click_probe"
 [ -x "$PROBE" ] || { echo "missing $PROBE: build the target sorvane_click_probe first"; exit 1; }
+WINDOW_STATE="$BUILD_DIR/tests/perf/sorvane_window_state"
+[ -x "$WINDOW_STATE" ] || { echo "missing $WINDOW_STATE: build the target sorvane_window_state first"; exit 1; }
 
 session_begin perf "${SORVANE_PERF_KEEP:-0}"
 RESULTS="$WORK/results.txt"
@@ -92,6 +120,9 @@ RESULTS="$WORK/results.txt"
 
 TAB_NAMES=(Lissajous "Polar Sample" "Polar Level" FFT Settings Info)
 SIZES=("760 650" "1400 900")
+# Room for the larger window at 200 %.
+SCREEN_WIDTH=3840
+SCREEN_HEIGHT=2160
 # The standalone's frame around the editor: a 30-pixel title bar and a 4-pixel border.
 FRAME_LEFT=4
 FRAME_TOP=30
@@ -104,7 +135,16 @@ echo "== Window measurement: $MEASURE_SECONDS s of CPU per view after $SETTLE_SE
 echo "application: $APP"
 echo "load average at start: $(cut -d ' ' -f 1-3 /proc/loadavg) ($(nproc) cores)"
 
-session_start_display
+session_start_display "${SCREEN_WIDTH}x$SCREEN_HEIGHT" -noreset
+xprop -root -format _NET_WORKAREA 32c -set _NET_WORKAREA "0,0,$SCREEN_WIDTH,$SCREEN_HEIGHT"
+export GSETTINGS_BACKEND=keyfile
+SCALE=1
+SCALE_LABEL=""
+
+# The window manager's atoms, before the application opens the display.
+"$WINDOW_STATE" atoms &
+PIDS+=("$!")
+sleep 0.5
 
 echo "== Feed: pink noise, $FEED_RMS_DB dBFS RMS"
 # The same noise in every run (-R seeds sox's generator alike); the right channel is a later
@@ -141,11 +181,12 @@ layout_tabs() {
 
 # click_tab <index>: clicks the tab and sets ANSWER to the probe's answer ("ms=..." or
 # "timeout ..."), and LAST_TAB. The probe watches the tab itself, inset by 4 pixels:
-# its text changes colour when it turns on.
+# its text changes colour when it turns on. The window's pixels are SCALE times the editor's.
 click_tab() {
     local x=$((FRAME_LEFT + TAB_X[$1])) y=$((FRAME_TOP + TAB_Y))
-    ANSWER=$("$PROBE" "$WINDOW" $((x + TAB_WIDTH[$1] / 2)) $((y + TAB_HEIGHT / 2)) \
-        $((x + 4)) $((y + 4)) $((TAB_WIDTH[$1] - 8)) $((TAB_HEIGHT - 8)) $((TIMEOUT_SECONDS * 1000))) || true
+    ANSWER=$("$PROBE" "$WINDOW" $((SCALE * (x + TAB_WIDTH[$1] / 2))) $((SCALE * (y + TAB_HEIGHT / 2))) \
+        $((SCALE * (x + 4))) $((SCALE * (y + 4))) $((SCALE * (TAB_WIDTH[$1] - 8))) $((SCALE * (TAB_HEIGHT - 8))) \
+        $((TIMEOUT_SECONDS * 1000))) || true
     LAST_TAB=$1
     case "$ANSWER" in
         ms=* | timeout*) ;;
@@ -154,9 +195,9 @@ click_tab() {
 }
 
 # resize_to <editor width> <editor height>: the window at the screen's top left, holding an editor
-# of that size.
+# of that size (SCALE times as many pixels: a window of the wrong scale does not take the size).
 resize_to() {
-    local want_width=$(($1 + FRAME_WIDTH)) want_height=$(($2 + FRAME_HEIGHT)) geometry
+    local want_width=$((SCALE * ($1 + FRAME_WIDTH))) want_height=$((SCALE * ($2 + FRAME_HEIGHT))) geometry
     xdotool windowmove "$WINDOW" 0 0
     xdotool windowsize "$WINDOW" "$want_width" "$want_height"
     sleep 1
@@ -204,7 +245,7 @@ start_jack() {
 CLIENT_XRUNS=0
 restart_app() {
     echo "   the application, the JACK server and the player are started again"
-    echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}" >> "$RESULTS"
+    echo "restart $1 ${SIZE_NOW[0]}x${SIZE_NOW[1]}$SCALE_LABEL" >> "$RESULTS"
     stop_app
     CLIENT_XRUNS=$((CLIENT_XRUNS + $(session_client_xruns | wc -l)))
     stop_process "$PLAYER_PID"
@@ -253,6 +294,81 @@ measure_cpu() {
             >> "$RESULTS"
         printf '   %-12s %-8s %-7s CPU %% all / main thread: %s (shown after %s ms)\n' "${TAB_NAMES[$view]}" "$size" "$label" \
             "$(tail -n 1 "$RESULTS" | cut -d ' ' -f 5- | sed 's| | / |')" "${ANSWER#ms=}"
+    done
+}
+
+# thread_ticks: "<thread id> <ticks>" for every thread of the application.
+thread_ticks() {
+    local task
+    for task in /proc/"$APP_PID"/task/*; do
+        echo "$(basename "$task") $(cpu_ticks "$task/stat")"
+    done | sort
+}
+
+# measure_threads <label> <size> <view>: the CPU share over -d seconds of the whole application,
+# its main thread and its busiest other thread (the audio thread), recorded as
+# "<label> <size> <view> <all> <main> <audio>".
+measure_threads() {
+    local before after start_ns end_ns
+    start_ns=$(date +%s%N)
+    before=$(thread_ticks)
+    sleep "$MEASURE_SECONDS"
+    after=$(thread_ticks)
+    end_ns=$(date +%s%N)
+    join <(echo "$before") <(echo "$after") | awk -v label="$1" -v size="$2" -v view="$3" -v main="$APP_PID" \
+        -v ticks="$CLOCK_TICKS" -v ns=$((end_ns - start_ns)) '
+        { d = $3 - $2; all += d; if ($1 == main) m = d; else if (d > audio) audio = d }
+        END { f = 100 / ticks / (ns / 1e9); printf "%s %s %d %.1f %.1f %.1f\n", label, size, view, all * f, m * f, audio * f }' >> "$RESULTS"
+}
+
+# set_feed on|off: the player's ports connected to the application's inputs, or not; stops the
+# script when the connections do not follow.
+set_feed() {
+    local i connected
+    for i in 1 2; do
+        if [ "$1" = on ]; then
+            jack_connect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        else
+            jack_disconnect "feeder:out_$i" "Sorvane:in_$i" 2> /dev/null || true
+        fi
+    done
+    connected=$(jack_lsp -c Sorvane | grep -c '^ *feeder:out_' || true)
+    if { [ "$1" = on ] && [ "$connected" -ne 2 ]; } || { [ "$1" = off ] && [ "$connected" -ne 0 ]; }; then
+        echo "the player's ports are not $1: $connected connected"
+        exit 1
+    fi
+}
+
+# measure_hidden_still <size>: per view, shows it, then measures it with the window minimised
+# (noise playing) and with the window shown and the input silent for -q seconds.
+measure_hidden_still() {
+    local size=$1 first=$(((LAST_TAB + 1) % 6)) k view
+    for ((k = 0; k < 6; k++)); do
+        view=$(((first + k) % 6))
+        if [ "$LAST_TAB" -ne "$view" ]; then
+            click_tab "$view"
+            if [[ "$ANSWER" != ms=* ]]; then
+                echo "   ${TAB_NAMES[$view]} did not show within $TIMEOUT_SECONDS s: not measured hidden and still"
+                restart_app "hidden"
+                continue
+            fi
+        fi
+        sleep "$SETTLE_SECONDS"
+
+        "$WINDOW_STATE" "$WINDOW" minimise
+        sleep "$SETTLE_SECONDS"
+        measure_threads hidden "$size" "$view"
+        "$WINDOW_STATE" "$WINDOW" restore
+        sleep 1
+
+        set_feed off
+        sleep "$SILENCE_SECONDS"
+        measure_threads still "$size" "$view"
+        set_feed on
+
+        printf '   %-12s %-8s hidden / still, CPU %% all / main / audio: %s  |  %s\n' "${TAB_NAMES[$view]}" "$size" \
+            "$(grep "^hidden $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')" \
+            "$(grep "^still $size $view " "$RESULTS" | tail -n 1 | cut -d ' ' -f 4- | sed 's| | / |g')"
     done
 }
 
@@ -311,32 +427,61 @@ stop_busy_cores() {
     BUSY_PIDS=()
 }
 
+# set_screen_scale <per cent>: the scale of the screen that the application's next start finds
+# (SCALE, and GNOME's scaling factor in the key file of its GSettings).
+set_screen_scale() {
+    SCALE=$(($1 / 100))
+    SCALE_LABEL=""
+    if [ "$SCALE" -ne 1 ]; then
+        SCALE_LABEL="@$1%"
+    fi
+    mkdir -p "$WORK/home/.config/glib-2.0/settings"
+    printf '[org/gnome/desktop/interface]\nscaling-factor=%d\n' "$SCALE" > "$WORK/home/.config/glib-2.0/settings/keyfile"
+}
+
+# measure_at_scale <per cent>: the CPU per view and size with the default settings, then with Party
+# mode and FFT size 8192 the CPU and the clicks, idle and loaded, on a screen at that scale.
+measure_at_scale() {
+    local size label
+    set_screen_scale "$1"
+
+    echo "== Screen at $1 %, default settings: CPU per view"
+    APP_SETTINGS=()
+    start_app
+    for size in "${SIZES[@]}"; do
+        resize_to "${size% *}" "${size#* }"
+        measure_cpu default "${size/ /x}$SCALE_LABEL"
+        if [ "$size" = "760 650" ] && [ "$SCALE" -eq 1 ]; then
+            echo "   load average before hidden and still: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+            measure_hidden_still "${size/ /x}"
+        fi
+    done
+    echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+    stop_app
+
+    echo "== Screen at $1 %, Party mode, FFT size 8192: CPU per view, clicks idle and with $(($(nproc) - 1)) cores busy"
+    APP_SETTINGS=("<VALUE name=\"filterState\" val=\"$("$TOOL" encode-state party_mode=1 fft_size=4)\"/>")
+    start_app
+    "$TOOL" show-state "$SETTINGS" | grep -qx 'fft_size=4.000000' || { echo "the state does not set FFT size 8192"; exit 1; }
+    for size in "${SIZES[@]}"; do
+        label="${size/ /x}$SCALE_LABEL"
+        resize_to "${size% *}" "${size#* }"
+        measure_cpu party "$label"
+        echo "   load average before the clicks: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+        measure_clicks idle "$label"
+        start_busy_cores
+        sleep 2
+        measure_clicks loaded "$label"
+        echo "   load average after the clicks with ${#BUSY_PIDS[@]} busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+        stop_busy_cores
+    done
+    stop_app
+}
+
 start_jack
 
-echo "== Default settings: CPU per view"
-APP_SETTINGS=()
-start_app
-for size in "${SIZES[@]}"; do
-    resize_to "${size% *}" "${size#* }"
-    measure_cpu default "${size/ /x}"
-done
-echo "load average after the default settings: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-stop_app
-
-echo "== Party mode, FFT size 8192: CPU per view, clicks idle and with $(($(nproc) - 1)) cores busy"
-APP_SETTINGS=("<VALUE name=\"filterState\" val=\"$("$TOOL" encode-state party_mode=1 fft_size=4)\"/>")
-start_app
-"$TOOL" show-state "$SETTINGS" | grep -qx 'fft_size=4.000000' || { echo "the state does not set FFT size 8192"; exit 1; }
-for size in "${SIZES[@]}"; do
-    resize_to "${size% *}" "${size#* }"
-    measure_cpu party "${size/ /x}"
-    echo "   load average before the clicks: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-    measure_clicks idle "${size/ /x}"
-    start_busy_cores
-    sleep 2
-    measure_clicks loaded "${size/ /x}"
-    echo "   load average after the clicks with ${#BUSY_PIDS[@]} busy loops: $(cut -d ' ' -f 1-3 /proc/loadavg)"
-    stop_busy_cores
+for percent in $SCALES; do
+    measure_at_scale "$percent"
 done
 echo "load average at the end: $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "JACK xruns naming a client: $((CLIENT_XRUNS + $(session_client_xruns | wc -l)))"
@@ -351,8 +496,10 @@ echo "$TIMEOUT_SECONDS s, and \"n=\" is shown when fewer than $CLICKS clicks wer
 awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
     BEGIN {
         split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
-        printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
+        printf "%-13s %-14s %-16s %-16s %-24s %-24s\n", "View", "Size", "CPU default", "CPU party", "Clicks idle", "Clicks loaded"
     }
+    # The sizes, with the screen scale where it is not 100 %, in the order measured.
+    ($1 == "cpu" || $1 == "click") && !($3 in seen) { seen[$3] = 1; sizes[++sizeCount] = $3 }
     $1 == "cpu" && $5 == "stuck" { stuck[$2, $3, $4] = 1; next }
     $1 == "cpu" { cpu[$2, $3, $4] = sprintf("%5.1f / %-5.1f", $5, $6) }
     $1 == "click" {
@@ -388,13 +535,28 @@ awk -v timeout="$((TIMEOUT_SECONDS * 1000))" -v wanted="$CLICKS" '
         return text
     }
     END {
-        for (s = 0; s < 2; s++) {
-            size = (s == 0) ? "760x650" : "1400x900"
+        for (s = 1; s <= sizeCount; s++) {
+            size = sizes[s]
             for (v = 0; v < 6; v++)
-                printf "%-13s %-9s %-16s %-16s %-24s %-24s\n", names[v + 1], size,
+                printf "%-13s %-14s %-16s %-16s %-24s %-24s\n", names[v + 1], size,
                        cpuShare("default", size, v), cpuShare("party", size, v),
                        clicks("idle", size, v), clicks("loaded", size, v)
         }
         if (restarts != "")
             print "The application was started again after a click not taken within " timeout / 1000 " s:" restarts
+    }' "$RESULTS"
+echo
+echo "Nobody watching, default settings at 760x650: CPU in per cent of one core, the whole application /"
+echo "its main thread / its audio thread (the busiest other thread: the audio work's own floor)."
+echo "Hidden: the window minimised while the noise plays. Still: the window shown, the input silent for"
+echo "$SILENCE_SECONDS s before the measurement."
+awk '
+    BEGIN {
+        split("Lissajous|Polar Sample|Polar Level|FFT|Settings|Info", names, "|")
+        printf "%-13s %-24s %-24s\n", "View", "Hidden", "Still"
+    }
+    $1 == "hidden" || $1 == "still" { value[$1, $3] = sprintf("%5.1f / %4.1f / %4.1f", $4, $5, $6) }
+    END {
+        for (v = 0; v < 6; v++)
+            printf "%-13s %-24s %-24s\n", names[v + 1], ((("hidden", v) in value) ? value["hidden", v] : "-"), ((("still", v) in value) ? value["still", v] : "-")
     }' "$RESULTS"
