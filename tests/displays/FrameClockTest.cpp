@@ -430,9 +430,9 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     const juce::SharedResourcePointer<FrameClock> clock;
 
     // Shown: frames follow the display's timer. (The window went onto the desktop hidden and was
-    // shown then.)
+    // shown then; frames painted before the window system has first shown the window paint nothing on it.)
     ASSERT_TRUE (runMessageLoopUntil ([&]
-                                      { return window.pacer.getFramesPainted() >= 10; },
+                                      { return window.pacer.getFramesPainted() >= 10 && window.display.paints >= 10; },
                                       5000));
     EXPECT_TRUE (window.pacer.isWindowShowing());
     EXPECT_GE (window.display.calls, 10);
