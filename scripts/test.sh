@@ -4,7 +4,9 @@
 # JACK's dummy backend, its window driven with clicks and drags and checked by screenshots, the
 # engine tests under AddressSanitizer + UndefinedBehaviorSanitizer and under ThreadSanitizer,
 # the JUCE-side thread hand-over tests under ThreadSanitizer and under AddressSanitizer +
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run of the processor's state restoring.
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the processor's state restoring, and the
+# Windows build (MinGW-w64) under Wine: its tests, the same audio, states and decisions on the
+# fuzzer's states as the Linux build, and its standalone application at 100 % and 200 %.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -79,5 +81,15 @@ build/release/tests/e2e/sorvane_offline write-state build/asan-juce/corpus/chang
     cutoff=1200 Regulate=0 bypass=1 block_size=2260 peak_smoother=0.84 window_type=6 windowWidth=1000
 build/asan-juce/tests/fuzz/sorvane_state_fuzzer -max_total_time=60 -timeout=10 -max_len=65536 \
     -print_final_stats=1 build/asan-juce/corpus
+
+echo "== Windows build (MinGW-w64, dependencies from Debian's source packages)"
+./scripts/build-windows.sh
+
+echo "== The Windows build under Wine"
+tests/windows/wine-tests.sh build/windows build/release build/asan-juce/corpus
+
+echo "== The Windows standalone application under Wine, at 100 % and at 200 %"
+python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release 96
+python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release 192
 
 echo "== All tests passed"

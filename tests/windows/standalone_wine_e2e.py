@@ -6,11 +6,13 @@ own whose .asoundrc says so), so that no sound card is needed, on a virtual disp
 has the resolution given (96 dots per inch is 100 %, 192 is 200 %). Two runs of the application:
 
 1. It starts without settings, at 760 by 650 (times the screen's scale in device pixels) with
-   the Polar Level view; each of the six tabs is clicked and turns itself on; the Cutoff value box
-   takes a click and a typed value; a Ctrl-click takes the window to 1100 by 800; the FFT tab is
-   clicked; the close button of the window's title bar quits it, and it writes its settings to
-   %APPDATA%\\Sorvane\\Sorvane.settings: Windows Audio as its device and the state with the
-   typed value, the size and the view.
+   the Polar Level view (at 200 %, its grid drawn with lines one device pixel wide); each of the
+   six tabs is clicked and turns itself on; the Cutoff value box takes a click and a typed value;
+   a Ctrl-click takes the window to 1100 by 800; the FFT tab is clicked; the close button of the
+   window's title bar quits it, and it writes its settings to
+   %APPDATA%\\Sorvane\\Sorvane.settings: the input still muted (JUCE's standalone default; it
+   writes the audio device's setup only once one has been chosen in its dialog) and the state
+   with the typed value, the size and the view.
 2. Started again, it opens at 1100 by 800 with the FFT view, and quits by its close button.
 
   standalone_wine_e2e.py <Windows build> <Linux build> [<LogPixels>]
@@ -32,7 +34,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from editor_e2e import (APP_NAME, MIN_SIZE, TABS, TOGGLE_SIZE, Failure, Image, Layout, Processes,  # noqa: E402
-                        accent_pixels, centre, changed_pixels, expect, expect_values, log, tail, view_values,
+                        centre, changed_pixels, expect, expect_values, log, tail, view_values,
                         wait_until)
 
 SCREEN = (3840, 2400)  # room for the largest window at 200 %
@@ -245,10 +247,74 @@ def saved_state(linux_tool, settings):
     return values
 
 
+def luminance(image, x, y):
+    r, g, b = image.pixel(x, y)
+    return (299 * r + 587 * g + 114 * b) // 1000
+
+
+def one_pixel_lines(image, rect, step=24):
+    """How many pixels of rect are a line one device pixel high: lighter or darker than both the
+    pixel above and the one below by at least `step` levels. A picture magnified to twice its size
+    has none: each of its pixels comes in a pair (or, smoothed, in a ramp of two)."""
+    x0, y0, w, h = rect
+    count = 0
+    for x in range(x0, x0 + w):
+        above, here = luminance(image, x, y0), luminance(image, x, y0 + 1)
+        for y in range(y0 + 1, y0 + h - 1):
+            below = luminance(image, x, y + 1)
+            if (here - above >= step and here - below >= step) or (above - here >= step and below - here >= step):
+                count += 1
+            above, here = here, below
+    return count
+
+
+def magnified(image, rect):
+    """The rect of a picture as a window would show it had it been drawn at half the scale and
+    magnified twice: each 2 by 2 block of device pixels takes the blocks' mean."""
+    x0, y0, w, h = rect
+    data = bytearray(image.data)
+    for y in range(y0, y0 + h - 1, 2):
+        for x in range(x0, x0 + w - 1, 2):
+            ats = [((y + dy) * image.width + x + dx) * 3 for dy in (0, 1) for dx in (0, 1)]
+            for channel in range(3):
+                mean = sum(image.data[at + channel] for at in ats) // 4
+                for at in ats:
+                    data[at + channel] = mean
+    return Image(image.width, image.height, bytes(data))
+
+
+def expect_sharp_grid(image, scale):
+    """On a screen at 200 %, the polar scope's grid (its rings are half an editor pixel wide) is
+    drawn on the device's pixels, as juce::Graphics draws it: its rings are lines one device pixel
+    wide, which a picture drawn at 100 % and magnified could not show."""
+    middle = scaled((110, 118, 540, 340), scale)
+    lines = one_pixel_lines(image, middle)
+    blurred = one_pixel_lines(magnified(image, middle), middle)
+    expect(lines >= 100 and blurred * 10 <= lines,
+           "at %d %% the scope's grid shows %d pixels of lines one device pixel wide (%d once magnified from "
+           "half the scale): it is not drawn at the screen's resolution" % (round(scale * 100), lines, blurred))
+    log("   the scope's grid is drawn on the device's pixels: %d pixels of lines one device pixel wide (%d in the "
+        "same picture magnified from half the scale)" % (lines, blurred))
+
+
+def tab_text_accent(image, rect):
+    """How many pixels of rect have the accent colour at the strength of a tab's text: brighter
+    than the accent of the backdrop's line through the tab row, which at 200 % is drawn from the
+    background image's own pixels and comes out at about 170 of 255 in blue."""
+    x, y, w, h = rect
+    count = 0
+    for row in range(y, y + h):
+        for column in range(x, x + w):
+            r, g, b = image.pixel(column, row)
+            if b >= 210 and r > 0.55 * b and g < 0.45 * r:
+                count += 1
+    return count
+
+
 def expect_tab_on(image, layout, index, scale, when):
-    counts = [accent_pixels(image, scaled(rect, scale)) for rect in layout.tabs()]
+    counts = [tab_text_accent(image, scaled(rect, scale)) for rect in layout.tabs()]
     expect(counts[index] >= 8 and all(count == 0 for i, count in enumerate(counts) if i != index),
-           "%s: the tab \"%s\" should be the one on; accent-coloured pixels per tab: %s"
+           "%s: the tab \"%s\" should be the one on; accent-coloured pixels of text strength per tab: %s"
            % (when, TABS[index], dict(zip(TABS, counts))))
 
 
@@ -261,6 +327,8 @@ def run_1(environment, binary, linux_tool, widths):
     app.park_pointer()
     opening = app.screenshot("opening")
     expect_tab_on(opening, layout, TABS.index("Polar Level"), scale, "on opening without settings")
+    if scale == 2.0:
+        expect_sharp_grid(opening, scale)
 
     shots = []
     for index, tab in enumerate(TABS):
@@ -296,14 +364,14 @@ def run_1(environment, binary, linux_tool, widths):
     expect(settings, "the application wrote no settings under %APPDATA%\\" + APP_NAME)
     with open(settings, encoding="utf-8", errors="replace") as file:
         text = file.read()
-    device = re.search(r'deviceType="([^"]*)"', text)
-    expect(device and device.group(1) == "Windows Audio",
-           "the settings name the audio device type %s, not Windows Audio" % (device.group(1) if device else "none"))
+    muted = re.search(r'<VALUE name="shouldMuteInput" val="([^"]*)"', text)
+    expect(muted and muted.group(1) == "1",
+           "the settings do not keep the input muted: %s" % (muted.group(0) if muted else "no shouldMuteInput"))
     state = saved_state(linux_tool, settings)
     expected = {"cutoff": TYPED_CUTOFF, "windowWidth": TOGGLE_SIZE[0], "windowHeight": TOGGLE_SIZE[1]}
     expected.update(view_values(TABS.index("FFT")))
     expect_values(state, expected, "after run 1")
-    log("   quit by the close button; %s holds Windows Audio, cutoff %d, 1100 by 800 and the FFT view"
+    log("   quit by the close button; %s holds the muted input, cutoff %d, 1100 by 800 and the FFT view"
         % (os.path.relpath(settings, environment.env["WINEPREFIX"]), TYPED_CUTOFF))
 
 
