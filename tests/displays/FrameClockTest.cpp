@@ -494,6 +494,27 @@ INSTANTIATE_TEST_SUITE_P (
                                   { d.restoreAsAWindowManagerDoes(); } }),
     case_names::ByName());
 
+/** Counts the refreshes that a window's peer reports, for as long as it lives. */
+struct RefreshCounter final : public juce::ComponentPeer::VBlankListener
+{
+    explicit RefreshCounter (juce::Component& window) : peer (window.getPeer())
+    {
+        if (peer != nullptr)
+            peer->addVBlankListener (this);
+    }
+
+    ~RefreshCounter() override
+    {
+        if (peer != nullptr && juce::ComponentPeer::isValidPeer (peer))
+            peer->removeVBlankListener (this);
+    }
+
+    void onVBlank() override { ++count; }
+
+    juce::ComponentPeer* peer;
+    int count = 0;
+};
+
 TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshOnceItComes)
 {
     // A window system whose peer reports no refresh (JUCE's Windows peer on a display without
@@ -501,6 +522,7 @@ TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshO
     PacedDesktopWindow window;
     window.pacer.passRefreshes = false;
     DesktopWindow desktop (window);
+    const RefreshCounter refreshes (window);
     const juce::SharedResourcePointer<FrameClock> clock;
 
     ASSERT_TRUE (runMessageLoopUntil ([&]
@@ -516,6 +538,10 @@ TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshO
     EXPECT_GE (window.display.paints, 20);
 
     // Once the refresh comes, it drives the clock.
+    if (refreshes.count == 0)
+        GTEST_SKIP() << "this window system reports no refresh of the window (under Wine, DXGI waits for no "
+                        "vertical blank): the clock's return to the refresh is not checked here";
+
     window.pacer.passRefreshes = true;
     ASSERT_TRUE (runMessageLoopUntil ([&]
                                       { return clock->isFollowingRefresh(); },
