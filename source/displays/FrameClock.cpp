@@ -368,12 +368,15 @@ void FrameClock::timerCallback()
     tick();
 
     // A window on the screen whose refresh does not come: what its peer keeps for the refresh
-    // (JUCE's Windows peer holds back every repaint until then) is painted now, in every window.
+    // (JUCE's Windows peer holds back every repaint until then) is painted now, in every opaque
+    // window. A semi-transparent one (a drop shadow) is left out: JUCE repaints such a window
+    // whole whenever asked, whether or not anything in it changed.
     if (vBlankSource() != nullptr)
         for (int i = juce::ComponentPeer::getNumPeers(); --i >= 0;)
             if (i < juce::ComponentPeer::getNumPeers())
                 if (auto* peer = juce::ComponentPeer::getPeer (i))
-                    peer->performAnyPendingRepaintsNow();
+                    if ((peer->getStyleFlags() & juce::ComponentPeer::windowIsSemiTransparent) == 0)
+                        peer->performAnyPendingRepaintsNow();
 }
 
 void FrameClock::tick()
