@@ -216,14 +216,21 @@ class WineApplication:
             time.sleep(0.25)
         return image
 
+    def title_bar_points(self, *colour_tests):
+        """From one picture of the window, the points of the right half of its title bar (in the
+        window's pixels) whose colour each test accepts, a list per test."""
+        whole = self.window_shot("title-bar")
+        left = whole.width // 2
+        bar = whole.crop((left, 0, left, self.frame[1]))
+        pixels = [(left + x, y, bar.pixel(x, y)) for y in range(bar.height) for x in range(bar.width)]
+        return [[(x, y) for x, y, colour in pixels if test(*colour)] for test in colour_tests]
+
     def quit(self):
         """Quits as a user does, with the close button of the window's title bar: the red cross at
         its right end, found in a picture of the title bar."""
-        whole = self.window_shot("title-bar")
-        bar = whole.crop((whole.width // 2, 0, whole.width // 2, self.frame[1]))
-        points = [(x, y) for y in range(bar.height) for x in range(bar.width) if close_button_red(*bar.pixel(x, y))]
+        points, = self.title_bar_points(close_button_red)
         expect(len(points) >= 6, "%s: no close button (red cross) in the title bar" % self.name)
-        x = whole.width // 2 + sum(p[0] for p in points) // len(points)
+        x = sum(p[0] for p in points) // len(points)
         y = sum(p[1] for p in points) // len(points)
         self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
         try:

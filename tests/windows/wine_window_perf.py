@@ -25,7 +25,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from editor_e2e import APP_NAME, MIN_SIZE, TABS, Failure, Layout, Processes, centre, expect, log  # noqa: E402
-from standalone_wine_e2e import WineApplication, WineEnvironment  # noqa: E402
+from standalone_wine_e2e import WineApplication, WineEnvironment, close_button_red  # noqa: E402
 
 SETTLE_SECONDS = 3
 
@@ -55,20 +55,15 @@ def share(pids, seconds):
 
 
 def minimise(app):
-    """Clicks the minimise button of the title bar: the mark left of the red close cross."""
-    whole = app.window_shot("title-bar")
-    bar = whole.crop((whole.width // 2, 0, whole.width // 2, app.frame[1]))
-    red = [x for y in range(bar.height) for x in range(bar.width)
-           if (lambda r, g, b: r > 120 and g < 80 and b < 80)(*bar.pixel(x, y))]
+    """Clicks the minimise button of the title bar: the bright, yellowish mark left of the red
+    close cross."""
+    red, yellow = app.title_bar_points(close_button_red, lambda r, g, b: r > 120 and g > 100 and b < 90)
     expect(red, "no close button in the title bar")
-    close_left = whole.width // 2 + min(red)
-    # The minimise button's mark: bright, yellowish pixels left of the close button.
-    marks = [(x, y) for y in range(bar.height) for x in range(max(0, min(red) - 120), min(red))
-             if (lambda r, g, b: r > 120 and g > 100 and b < 90)(*bar.pixel(x, y))]
+    close_left = min(p[0] for p in red)
+    marks = [p for p in yellow if close_left - 120 <= p[0] < close_left]
     expect(marks, "no minimise button left of the close button")
-    x = whole.width // 2 + sum(p[0] for p in marks) // len(marks)
+    x = sum(p[0] for p in marks) // len(marks)
     y = sum(p[1] for p in marks) // len(marks)
-    expect(x < close_left, "the minimise button lies right of the close button")
     app.xdotool("mousemove", "--window", app.window, str(x), str(y), "click", "1")
 
 
