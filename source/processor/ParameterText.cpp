@@ -30,8 +30,7 @@ namespace
     {
         constexpr int64_t saturation = 1000000000;
 
-        auto p = text.getCharPointer();
-        p.incrementToEndOfWhitespace();
+        auto p = skipBlanks (text.getCharPointer());
 
         bool negative = false;
 
@@ -188,6 +187,14 @@ juce::String smoothingText (float value)
     return "1.00";
 }
 
+juce::String::CharPointerType skipBlanks (juce::String::CharPointerType text) noexcept
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r'))
+        ++text;
+
+    return text;
+}
+
 float wholeNumberValue (const juce::String& text)
 {
     return static_cast<float> (readLeadingWholeNumber (text));
@@ -195,7 +202,7 @@ float wholeNumberValue (const juce::String& text)
 
 double readDecimal (const juce::String& text)
 {
-    const auto utf8 = text.trimStart().toStdString();
+    const std::string utf8 (skipBlanks (text.getCharPointer()).getAddress());
     const auto* p = utf8.data();
     const auto* const end = p + utf8.size();
     auto negative = false;

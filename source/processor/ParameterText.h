@@ -47,6 +47,11 @@ juce::String overlapText (float value);
 /** The smoothing item label: exclusive bounds compared in single precision. */
 juce::String smoothingText (float value);
 
+/** Steps past the blanks a number may be written after: ASCII white space (space, tab, line
+    feed, vertical tab, form feed, carriage return). Unlike juce::String's trimming, which asks
+    the C library about characters beyond ASCII, it reads alike on every platform. */
+juce::String::CharPointerType skipBlanks (juce::String::CharPointerType text) noexcept;
+
 /** The leading whole number (blanks skipped, an optional sign, decimal digits), 0 when there is
     none. Runs of digits too long for an int saturate instead of overflowing. */
 float wholeNumberValue (const juce::String& text);

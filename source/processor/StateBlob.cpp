@@ -61,7 +61,7 @@ bool hasRepeatedProperty (const juce::ValueTree& tree)
     written with digits that reads as infinite only lies beyond the range of a double. */
 bool isWrittenWithDigits (const juce::String& text)
 {
-    auto p = text.trimStart().getCharPointer();
+    auto p = ParameterText::skipBlanks (text.getCharPointer());
 
     if (*p == '-' || *p == '+')
         ++p;

@@ -84,7 +84,7 @@ namespace
         Reading run() noexcept
         {
             readDocument();
-            return { deepest, pastTheEnd };
+            return { deepest, pastTheEnd, beyondAsciiInMarkup };
         }
 
     private:
@@ -120,6 +120,22 @@ namespace
 
             if (remaining.find ("&#x") != std::string_view::npos || remaining.find ("&#X") != std::string_view::npos)
                 pastTheEnd = true;
+
+            // Where the parser goes from here is not followed, so a character beyond ASCII
+            // anywhere in the rest may be one it reads as markup; one inside the character
+            // reference the scan stopped in is no markup.
+            const auto restOfText = text.substr (std::min (std::max (pos, referenceEnd), text.size()));
+
+            if (! std::all_of (restOfText.begin(), restOfText.end(), isAscii))
+                beyondAsciiInMarkup = true;
+        }
+
+        /** Notes a character beyond ASCII where the parser reads markup, and tells the caller
+            that the scan cannot follow it there. */
+        Step markupBeyondAscii() noexcept
+        {
+            beyondAsciiInMarkup = true;
+            return Step::unsure;
         }
 
         void reach (size_t levels) noexcept { deepest = std::max (deepest, levels); }
@@ -155,7 +171,7 @@ namespace
                     return Step::stop;
 
                 if (! isAscii (text[pos]))
-                    return Step::unsure;
+                    return markupBeyondAscii();
 
                 if (startsWith ("<!--"))
                 {
@@ -179,7 +195,7 @@ namespace
             while (isNameChar (at (pos)))
                 ++pos;
 
-            return isAscii (at (pos)) ? Step::carryOn : Step::unsure;
+            return isAscii (at (pos)) ? Step::carryOn : markupBeyondAscii();
         }
 
         /** At a '<' that opens an element: its name and attributes, then "/>" or '>'. The
@@ -187,6 +203,9 @@ namespace
         Step readElementStart() noexcept
         {
             ++pos;
+
+            if (! isAscii (at (pos)))
+                return markupBeyondAscii();
 
             if (! isNameChar (at (pos)))
                 return Step::unsure;
@@ -304,6 +323,9 @@ namespace
             {
                 reach (depth + static_cast<size_t> (std::count (name.begin(), name.end(), '<')));
 
+                if (! std::all_of (name.begin(), name.end(), isAscii))
+                    beyondAsciiInMarkup = true;
+
                 if (endsInHexReference (name))
                     pastTheEnd = true;
             }
@@ -349,7 +371,10 @@ namespace
                 }
 
                 if (! isAscii (text[pos]))
+                {
+                    referenceEnd = afterCharacter (pos);
                     return Step::unsure;
+                }
 
                 ++pos;
                 return Step::carryOn;
@@ -357,13 +382,18 @@ namespace
 
             if (at (pos) >= '0' && at (pos) <= '9')
             {
+                const auto start = pos;
+
                 for (int characters = 0;; ++pos)
                 {
                     if (pos >= text.size())
                         return Step::carryOn;
 
                     if (! isAscii (text[pos]))
+                    {
+                        referenceEnd = endOfDecimalReference (start);
                         return Step::unsure;
+                    }
 
                     if (text[pos] == ';' || ++characters > 12)
                         break;
@@ -374,6 +404,28 @@ namespace
             }
 
             return Step::carryOn;
+        }
+
+        /** Where the character that starts at `i` ends (the text is well-formed UTF-8). */
+        size_t afterCharacter (size_t i) const noexcept
+        {
+            ++i;
+
+            while (i < text.size() && (static_cast<unsigned char> (text[i]) & 0xc0) == 0x80)
+                ++i;
+
+            return i;
+        }
+
+        /** Where the parser's reading of a decimal character reference whose digits start at
+            `i` ends: past the ';', or past the thirteenth character. */
+        size_t endOfDecimalReference (size_t i) const noexcept
+        {
+            for (int characters = 0; i < text.size(); i = afterCharacter (i))
+                if (text[i] == ';' || ++characters > 12)
+                    return afterCharacter (i);
+
+            return i;
         }
 
         /** One item of an element's contents. */
@@ -422,7 +474,9 @@ namespace
         size_t pos = 0;
         size_t depth = 0;
         size_t deepest = 0;
+        size_t referenceEnd = 0; // where a character reference the scan cannot follow ends
         bool pastTheEnd = false;
+        bool beyondAsciiInMarkup = false;
         bool outOfData = false;
     };
 } // namespace
@@ -444,6 +498,6 @@ bool isSafeToParse (std::string_view text)
         return false;
 
     const auto reading = read (text);
-    return reading.depth <= maxElementDepth && ! reading.readsPastTheEnd;
+    return reading.depth <= maxElementDepth && ! reading.readsPastTheEnd && ! reading.beyondAsciiInMarkup;
 }
 } // namespace StateText

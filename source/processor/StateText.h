@@ -38,6 +38,13 @@ struct Reading
     /** True when the parser would read past the end of the text: a hexadecimal character
         reference that runs into the end makes it step over the terminating zero and read on. */
     bool readsPastTheEnd = false;
+
+    /** True when a character beyond ASCII stands where the parser reads markup: in a tag or
+        attribute name, in the space between them, before the document element, in an entity name
+        it reads as elements, or anywhere in a rest of the text the scan does not follow. There
+        the parser asks the C library whether a character is a letter, a digit or white space,
+        and the answer depends on the platform, its release and the locale of the program. */
+    bool beyondAsciiInMarkup = false;
 };
 
 /** Follows the text the way JUCE's parser reads it: comments, CDATA sections, processing
@@ -55,6 +62,7 @@ Reading read (std::string_view text, std::size_t depthLimit = maxElementDepth);
     self-referencing one never ends and overflows the stack), without processing instructions
     other than the XML declaration it starts with (the parser loops for ever on one followed by
     text inside an element), nested no deeper than maxElementDepth, and such that the parser stays
-    within it. */
+    within it, and with its markup in ASCII, so that the parser reads it alike on every platform
+    (characters beyond ASCII in values, text and comments are read alike everywhere). */
 bool isSafeToParse (std::string_view text);
 } // namespace StateText

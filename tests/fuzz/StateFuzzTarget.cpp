@@ -20,7 +20,7 @@ struct QuietLogger final : juce::Logger
     void logMessage (const juce::String&) override {}
 };
 
-std::vector<float> parameterValues (SorvanePluginAudioProcessor& processor)
+std::vector<float> valuesOf (SorvanePluginAudioProcessor& processor)
 {
     std::vector<float> values;
 
@@ -91,7 +91,7 @@ StateFuzzTarget::Result StateFuzzTarget::run (const std::uint8_t* data, std::siz
         parameters.replaceState (state);
     }
 
-    const auto restored = parameterValues (processor);
+    const auto restored = valuesOf (processor);
 
     for (auto v : restored)
         if (! (v >= 0.0f && v <= 1.0f))
@@ -104,8 +104,13 @@ StateFuzzTarget::Result StateFuzzTarget::run (const std::uint8_t* data, std::siz
     processor.getStateInformation (saved);
     processor.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
 
-    if (parameterValues (processor) != restored)
+    if (valuesOf (processor) != restored)
         return { decision, "the state saved then does not restore to the same values" };
 
     return { decision, nullptr };
+}
+
+std::vector<float> StateFuzzTarget::parameterValues() const
+{
+    return valuesOf (*fixture->processor);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 /** What the state fuzzer (StateFuzzer.cpp) does with one input, shared with the plain replay of
     its corpus (StateReplay.cpp), so that both run the same code.
@@ -44,6 +45,9 @@ public:
 
     /** Runs one input. */
     Result run (const std::uint8_t* data, std::size_t size);
+
+    /** The normalised value of every parameter of the processor, in the processor's order. */
+    std::vector<float> parameterValues() const;
 
 private:
     struct Fixture;

@@ -3,7 +3,7 @@
 // and one line per file says what the processor did with it, so that the listings of two builds
 // (Linux and Windows, say) over the same corpus can be compared line by line.
 //
-//   sorvane_state_replay <file or folder>...
+//   sorvane_state_replay [--values] <file or folder>...
 //
 // A folder stands for the files directly in it. The files are sorted by name, compared byte by
 // byte as UTF-8 (equal names by their full paths), and each gives one line:
@@ -13,6 +13,10 @@
 //   <file name> <decision> BROKEN: <check>   one of the fuzzer's checks failed
 //   <file name> unreadable
 //
+// With --values, the decision is followed by the parameters' normalised values after the input,
+// each as the eight hexadecimal digits of its bits (so that two builds' listings compare exactly,
+// whatever their C libraries make of printing a float), separated by commas.
+//
 // Exits with 0 when every file was read and every check held, with 1 otherwise, and with 2 on a
 // usage error (no argument, or one that names neither a file nor a folder).
 
@@ -21,18 +25,22 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <bit>
+#include <cinttypes>
+#include <cstdio>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
 {
 /** The files that the arguments name, sorted by name; false when an argument names nothing. */
-bool collectFiles (int argc, char** argv, std::vector<juce::File>& files)
+bool collectFiles (int firstArgument, int argc, char** argv, std::vector<juce::File>& files)
 {
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
-    for (int i = 1; i < argc; ++i)
+    for (int i = firstArgument; i < argc; ++i)
     {
         const auto path = cwd.getChildFile (juce::String::fromUTF8 (argv[i]));
 
@@ -64,15 +72,32 @@ const char* decisionText (StateFuzzTarget::Decision decision)
 {
     return decision == StateFuzzTarget::Decision::accepted ? "accepted" : "refused";
 }
+std::string valuesText (const std::vector<float>& values)
+{
+    std::string text;
+
+    for (auto value : values)
+    {
+        char bits[9];
+        std::snprintf (bits, sizeof (bits), "%08" PRIx32, std::bit_cast<std::uint32_t> (value));
+        text += text.empty() ? "" : ",";
+        text += bits;
+    }
+
+    return text;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     std::vector<juce::File> files;
 
-    if (argc < 2 || ! collectFiles (argc, argv, files))
+    const auto printValues = argc > 1 && std::string_view (argv[1]) == "--values";
+    const auto firstFile = printValues ? 2 : 1;
+
+    if (argc <= firstFile || ! collectFiles (firstFile, argc, argv, files))
     {
-        std::cerr << "usage: sorvane_state_replay <file or folder>..." << std::endl;
+        std::cerr << "usage: sorvane_state_replay [--values] <file or folder>..." << std::endl;
         return 2;
     }
 
@@ -97,6 +122,9 @@ int main (int argc, char** argv)
         const auto result = target.run (data, bytes.getSize());
 
         std::cout << name << " " << decisionText (result.decision);
+
+        if (printValues)
+            std::cout << " " << valuesText (target.parameterValues());
 
         if (result.brokenCheck != nullptr)
         {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 
 namespace
@@ -105,6 +107,39 @@ TEST_F (StateReplay, ListsEachFileByNameWithTheProcessorsDecision)
                                     "e-other-processor refused",
                                     "f-empty refused",
                                     "g-random-bytes refused" }));
+}
+
+TEST_F (StateReplay, ListsTheValuesEachInputLeavesWhenAsked)
+{
+    const auto changed = stateWith ({ { "cutoff", 1200.0f } });
+    write ("a-changed", changed);
+    write ("b-random-bytes", randomBytes (300, 5));
+    write ("c-defaults", stateWith ({}));
+
+    /** The listing's text for the values of a processor that took the state. */
+    const auto valuesAfter = [] (const juce::MemoryBlock& state)
+    {
+        const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+        processor->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        juce::StringArray bits;
+
+        for (auto* parameter : processor->getParameters())
+            bits.add (juce::String::toHexString (static_cast<juce::int64> (std::bit_cast<std::uint32_t> (parameter->getValue()))).paddedLeft ('0', 8));
+
+        return bits.joinIntoString (",");
+    };
+
+    const auto run = replay ({ "--values", folder.getFullPathName() });
+    ASSERT_TRUE (run.finished);
+    EXPECT_EQ (run.exitCode, 0);
+
+    // A refused input leaves the values the one before left.
+    juce::StringArray expected;
+    expected.add ("a-changed accepted " + valuesAfter (changed));
+    expected.add ("b-random-bytes refused " + valuesAfter (changed));
+    expected.add ("c-defaults accepted " + valuesAfter (stateWith ({})));
+    EXPECT_EQ (juce::StringArray::fromLines (run.output.trimEnd()), expected);
+    EXPECT_NE (valuesAfter (changed), valuesAfter (stateWith ({})));
 }
 
 TEST_F (StateReplay, SortsFilesFromSeveralArgumentsTogether)

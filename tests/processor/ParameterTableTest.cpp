@@ -263,6 +263,21 @@ TEST (ParameterText, RawResultsBeforeTheRangeClamps)
     EXPECT_EQ (ParameterText::decimalValue ("inf"), std::numeric_limits<float>::max());
 }
 
+TEST (ParameterText, OnlyAsciiWhiteSpaceLeadsANumber)
+{
+    EXPECT_EQ (ParameterText::decimalValue (" \t\r\n\v\f5.5"), 5.5f);
+    EXPECT_EQ (ParameterText::wholeNumberValue (" \t\r\n\v\f12"), 12.0f);
+
+    // White space to some C libraries, not to others: a number after it is no leading number on
+    // any platform.
+    for (const auto* blank : { "\xc2\x85", "\xc2\xa0", "\xe2\x80\x83", "\xe3\x80\x80" })
+    {
+        const auto text = juce::String::fromUTF8 (blank) + "5";
+        EXPECT_EQ (ParameterText::decimalValue (text), 0.0f) << blank;
+        EXPECT_EQ (ParameterText::wholeNumberValue (text), 0.0f) << blank;
+    }
+}
+
 //==================================================================================================
 // Combo positions: item k of N items drives position k / (N - 1).
 

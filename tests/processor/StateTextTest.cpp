@@ -319,7 +319,22 @@ INSTANTIATE_TEST_SUITE_P (
         SafetyCase { "HexReferenceAfterAReferenceWithoutSemicolon", "<r>&amp &#x", false },
         SafetyCase { "HexReferenceAfterMarkupTheScanCannotFollow", "<r>< a>x&#x", false },
         SafetyCase { "HexReferenceCutByAnotherCharacter", "<r>&#x3c<p/>", true },
-        SafetyCase { "DecimalReferenceRunningIntoTheEnd", "<r>&#6", true }),
+        SafetyCase { "DecimalReferenceRunningIntoTheEnd", "<r>&#6", true },
+        // Where the parser reads markup it asks the C library whether a character is a letter, a
+        // digit or white space; beyond ASCII the answers differ between platforms (an ideographic
+        // space, U+3000, is white space to one and an illegal character to another).
+        SafetyCase { "NonAsciiInATagName", "<SorvanePlugin\xc3\xa9/>", false },
+        SafetyCase { "NonAsciiInAnAttributeName", "<r a\xc3\xa9=\"1\"/>", false },
+        SafetyCase { "NonAsciiSpaceBetweenAttributes", "<r a=\"1\"\xe3\x80\x80" "b=\"2\"/>", false },
+        SafetyCase { "NonAsciiSpaceBeforeTheDocument", "\xe3\x80\x80<r/>", false },
+        SafetyCase { "NonAsciiSpaceBeforeAValue", "<r><p v=\xe3\x80\x80\"1\"/></r>", false },
+        SafetyCase { "NonAsciiInAnEntityReadAsMarkup", "<r>&<p\xe3\x80\x80v=\"1\"/>;</r>", false },
+        SafetyCase { "NonAsciiAfterMarkupTheScanCannotFollow", "<r><p v=1/><p\xe3\x80\x80v=\"1\"/></r>", false },
+        // Values, text, comments, end tags and what follows the document are read alike.
+        SafetyCase { "NonAsciiInValuesTextAndComments", "<r v=\"\xe3\x80\x80\xc3\xa9\"><!-- \xc3\xa9 -->\xe3\x80\x80<p/>\xc3\xa9</r>", true },
+        SafetyCase { "NonAsciiInAnEndTag", "<r><p></p\xc3\xa9></r>", true },
+        SafetyCase { "NonAsciiAfterTheDocument", "<r/>\xe3\x80\x80<p\xc3\xa9/>", true },
+        SafetyCase { "NonAsciiInACharacterReference", "<r v=\"&#1\xc3\xa9;\"><p/></r>", true }),
     case_names::ByName());
 // clang-format on
 } // namespace

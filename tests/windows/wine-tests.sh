@@ -85,11 +85,11 @@ done
 
 if [ -n "$CORPUS" ]; then
     echo "== Hostile states: the corpus replayed through both builds"
-    "$LINUX_BUILD/tests/fuzz/sorvane_state_replay" "$CORPUS" > "$WORK/replay-linux.txt"
-    wine "$WIN_BUILD/tests/fuzz/sorvane_state_replay.exe" "$(wine_path "$CORPUS")" | tr -d '\r' > "$WORK/replay-windows.txt"
+    "$LINUX_BUILD/tests/fuzz/sorvane_state_replay" --values "$CORPUS" > "$WORK/replay-linux.txt"
+    wine "$WIN_BUILD/tests/fuzz/sorvane_state_replay.exe" --values "$(wine_path "$CORPUS")" | tr -d '\r' > "$WORK/replay-windows.txt"
     diff "$WORK/replay-linux.txt" "$WORK/replay-windows.txt"
-    echo "$(wc -l < "$WORK/replay-linux.txt") files: $(grep -c ' accepted$' "$WORK/replay-linux.txt" || true) accepted and" \
-         "$(grep -c ' refused$' "$WORK/replay-linux.txt" || true) refused by both builds alike"
+    echo "$(wc -l < "$WORK/replay-linux.txt") files: $(grep -c ' accepted ' "$WORK/replay-linux.txt" || true) accepted and" \
+         "$(grep -c ' refused ' "$WORK/replay-linux.txt" || true) refused by both builds alike, leaving the same parameter values"
 fi
 
 echo "== The Windows build passed its tests under Wine"
