@@ -298,6 +298,34 @@ def tail(path, lines=20):
         return ""
 
 
+def start_display(processes, work, screen):
+    """Starts a virtual display of the given size (Xvfb, which picks a free display number) and
+    gives its DISPLAY value."""
+    read_end, write_end = os.pipe()
+    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen,
+                     "-nolisten", "tcp"], os.path.join(work, "xvfb.log"), pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 15
+    os.set_blocking(read_end, False)
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        try:
+            number += os.read(read_end, 16)
+        except BlockingIOError:
+            time.sleep(0.05)
+    os.close(read_end)
+    expect(number.strip().isdigit(), "Xvfb did not start:\n" + tail(os.path.join(work, "xvfb.log")))
+    return ":" + number.strip().decode()
+
+
+def run_command(arguments, env, check=True):
+    """Runs a command to its end and gives what it printed (Windows line ends made plain)."""
+    result = subprocess.run(arguments, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if check and result.returncode != 0:
+        raise Failure("%s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr.strip()))
+    return result.stdout.replace("\r", "")
+
+
 class Environment:
     """A virtual display and a JACK server of this script's own."""
 
@@ -306,21 +334,7 @@ class Environment:
         self.env = dict(os.environ)
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-                              "-nolisten", "tcp"], os.path.join(self.work, "xvfb.log"), pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        os.set_blocking(read_end, False)
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            try:
-                number += os.read(read_end, 16)
-            except BlockingIOError:
-                time.sleep(0.05)
-        os.close(read_end)
-        expect(number.strip().isdigit(), "Xvfb did not start:\n" + tail(os.path.join(self.work, "xvfb.log")))
-        self.env["DISPLAY"] = ":" + number.strip().decode()
+        self.env["DISPLAY"] = start_display(self.processes, self.work, SCREEN)
 
         self.env["JACK_DEFAULT_SERVER"] = "sorvane-editor-e2e-%d" % os.getpid()
         self.env["JACK_NO_AUDIO_RESERVATION"] = "1"
@@ -331,10 +345,7 @@ class Environment:
         expect(ok, "the JACK server did not start:\n" + tail(os.path.join(self.work, "jackd.log")))
 
     def run(self, arguments, check=True):
-        result = subprocess.run(arguments, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        if check and result.returncode != 0:
-            raise Failure("%s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr.strip()))
-        return result.stdout
+        return run_command(arguments, self.env, check)
 
     def jack_ports(self):
         return self.run(["jack_lsp"], check=False).split("\n")
@@ -343,57 +354,32 @@ class Environment:
 # ---------------------------------------------------------------------------------------------
 # The application and its window
 
-class Application:
-    """One run of the standalone application, seen from outside."""
+def scaled(rect_or_point, scale):
+    return tuple(int(round(v * scale)) for v in rect_or_point)
 
-    FRAME = None  # (left, top, right, bottom): the standalone window's frame around the editor
 
-    def __init__(self, environment, binary, home, name):
-        self.environment, self.binary, self.home, self.name = environment, binary, home, name
+class WindowedApplication:
+    """One run of the standalone application, seen from outside through its X11 window: found by
+    its name, measured, clicked and photographed with xdotool and ImageMagick. Points and sizes
+    are editor pixels at 100 %; the window holds them times `scale` in device pixels, inside the
+    frame (left, top, right, bottom, in device pixels) that the standalone draws around its
+    editor, which `start` of a subclass measures."""
+
+    scale = 1.0
+    click_settle = 0.6  # seconds for a click's repaint
+    shot_interval = 0.2  # seconds between the pictures that must agree
+    quit_timeout = 20
+
+    def __init__(self, environment, binary, name):
+        self.environment, self.binary, self.name = environment, binary, name
         self.work = environment.work
         self.log_path = os.path.join(self.work, name + "-app.log")
         self.process = None
         self.window = None
+        self.frame = None
         self.shots = 0
 
     # -- running
-
-    def start(self, expected_size=None):
-        env = dict(self.environment.env)
-        env["HOME"] = self.home
-
-        # A window that does not appear within 30 s gets one more try with a new process.
-        for attempt in (1, 2):
-            self.process = self.environment.processes.start([self.binary], self.log_path, env=env)
-            self.window = wait_until(30, self.find_window, 0.2)
-            if self.window or attempt == 2:
-                break
-            log("   %s: no window after 30 s, starting the application once more%s" % (self.name, self.log_tail()))
-            self.environment.processes.stop(self.process)
-
-        expect(self.window, "%s: no window named %s appeared within 30 s%s" % (self.name, APP_NAME, self.log_tail()))
-        ports = wait_until(20, lambda: "%s:out_2" % APP_NAME in self.environment.jack_ports())
-        expect(ports, "%s: the application did not open its JACK ports%s" % (self.name, self.log_tail()))
-
-        if Application.FRAME is None:
-            # The first window is known to hold the editor at its smallest size; the frame that
-            # the standalone draws around it (title bar and border) is measured from it.
-            expect(expected_size == MIN_SIZE, "the frame must be measured at 760 by 650")
-            width, height = wait_until(10, self.stable_geometry)
-            side = (width - MIN_SIZE[0]) // 2
-            top = height - MIN_SIZE[1] - side
-            expect(width - MIN_SIZE[0] == 2 * side and 0 <= side <= 12 and 15 <= top <= 60,
-                   "%s: a window of %d by %d does not hold a 760 by 650 editor in a standalone frame"
-                   % (self.name, width, height))
-            Application.FRAME = (side, top, side, side)
-            log("   window %d by %d: frame %d px at the sides and bottom, %d px at the top"
-                % (width, height, side, top))
-
-        if expected_size is not None:
-            self.expect_size(expected_size, "on opening")
-
-        # Let the editor paint and its opening timer (2.8 s of repaints) run out.
-        time.sleep(3.2)
 
     def find_window(self):
         if self.process.poll() is not None:
@@ -417,25 +403,46 @@ class Application:
         time.sleep(0.3)
         return first if self.geometry() == first else None
 
+    def measure_frame(self, editor_size, top_at_most):
+        """The frame around an editor of the given size (editor pixels), measured from the window:
+        equal at the sides and bottom, a title bar of at least 15 and at most top_at_most editor
+        pixels at the top."""
+        width, height = wait_until(10, self.stable_geometry)
+        editor = scaled(editor_size, self.scale)
+        side = (width - editor[0]) // 2
+        top = height - editor[1] - side
+        expect(width - editor[0] == 2 * side and 0 <= side <= 12 * self.scale
+               and 15 * self.scale <= top <= top_at_most * self.scale,
+               "%s: a window of %d by %d device pixels does not hold an editor of %d by %d (%d by %d at %d %%)"
+               % (self.name, width, height, editor_size[0], editor_size[1], editor[0], editor[1],
+                  round(self.scale * 100)))
+        log("   %s: window %d by %d device pixels: an editor of %d by %d at %d %%, a frame of %d px at the sides"
+            " and bottom and %d px at the top" % (self.name, width, height, editor_size[0], editor_size[1],
+                                                 round(self.scale * 100), side, top))
+        return (side, top, side, side)
+
     def editor_size(self):
-        left, top, right, bottom = Application.FRAME
+        """The editor's size in device pixels."""
+        left, top, right, bottom = self.frame
         width, height = self.geometry()
         return (width - left - right, height - top - bottom)
 
     def expect_size(self, size, when):
-        reached = wait_until(5, lambda: self.editor_size() == size and self.stable_geometry())
+        wanted = scaled(size, self.scale)
+        reached = wait_until(5, lambda: self.editor_size() == wanted and self.stable_geometry())
         actual = self.editor_size()
-        expect(reached and actual == size, "%s: %s the editor is %d by %d, expected %d by %d"
-               % (self.name, when, actual[0], actual[1], size[0], size[1]))
+        expect(reached and actual == wanted, "%s: %s the editor is %d by %d device pixels, expected %d by %d"
+               % (self.name, when, actual[0], actual[1], wanted[0], wanted[1]))
 
-    def quit(self):
-        """Quits as a user does, with the close button of the window's title bar."""
-        width, _ = self.geometry()
-        self.xdotool("mousemove", "--window", self.window, str(width - 16), "16", "click", "1")
+    def click_to_quit(self, x, y):
+        """Clicks the title bar's close button at (x, y) in the window's pixels and waits for the
+        application to exit, which it must do with status 0."""
+        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
         try:
-            status = self.process.wait(20)
+            status = self.process.wait(self.quit_timeout)
         except subprocess.TimeoutExpired:
-            raise Failure("%s: the application did not quit within 20 s of its close button" % self.name)
+            raise Failure("%s: the application did not quit within %d s of its close button"
+                          % (self.name, self.quit_timeout))
         self.environment.processes.running.remove(self.process)
         expect(status == 0, "%s: the application exited with status %d%s" % (self.name, status, self.log_tail()))
 
@@ -445,17 +452,85 @@ class Application:
         self.environment.run(["xdotool"] + list(arguments))
 
     def to_window(self, point):
-        left, top, _, _ = Application.FRAME
-        return (str(point[0] + left), str(point[1] + top))
+        left, top, _, _ = self.frame
+        x, y = scaled(point, self.scale)
+        return (str(x + left), str(y + top))
 
-    def click(self, point, ctrl=False, settle=0.6):
+    def click(self, point, ctrl=False, settle=None):
         x, y = self.to_window(point)
         if ctrl:
             self.xdotool("mousemove", "--window", self.window, x, y, "keydown", "Control_L", "click", "1",
                          "keyup", "Control_L")
         else:
             self.xdotool("mousemove", "--window", self.window, x, y, "click", "1")
-        time.sleep(settle)
+        time.sleep(self.click_settle if settle is None else settle)
+
+    # -- screenshots
+
+    def window_shot(self, label):
+        """The whole window, as an Image; the PPM stays in the working directory."""
+        self.shots += 1
+        path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
+        self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
+        return Image.read_ppm(path)
+
+    def screenshot(self, label, settle=True):
+        """The editor area of the window, in device pixels. With settle, pictures are taken until
+        two in a row are alike (at most four), so that a repaint still pending does not count."""
+        left, top, right, bottom = self.frame
+        previous = None
+        for _ in range(4 if settle else 1):
+            whole = self.window_shot(label)
+            image = whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
+            if previous is not None and previous.data == image.data:
+                break
+            previous = image
+            time.sleep(self.shot_interval)
+        return image
+
+
+class Application(WindowedApplication):
+    """One run of the standalone application on the Linux build, with JACK."""
+
+    FRAME = None  # the frame, measured once from the first window and the same for every run
+
+    def __init__(self, environment, binary, home, name):
+        super().__init__(environment, binary, name)
+        self.home = home
+
+    def start(self, expected_size=None):
+        env = dict(self.environment.env)
+        env["HOME"] = self.home
+
+        # A window that does not appear within 30 s gets one more try with a new process.
+        for attempt in (1, 2):
+            self.process = self.environment.processes.start([self.binary], self.log_path, env=env)
+            self.window = wait_until(30, self.find_window, 0.2)
+            if self.window or attempt == 2:
+                break
+            log("   %s: no window after 30 s, starting the application once more%s" % (self.name, self.log_tail()))
+            self.environment.processes.stop(self.process)
+
+        expect(self.window, "%s: no window named %s appeared within 30 s%s" % (self.name, APP_NAME, self.log_tail()))
+        ports = wait_until(20, lambda: "%s:out_2" % APP_NAME in self.environment.jack_ports())
+        expect(ports, "%s: the application did not open its JACK ports%s" % (self.name, self.log_tail()))
+
+        if Application.FRAME is None:
+            # The first window is known to hold the editor at its smallest size.
+            expect(expected_size == MIN_SIZE, "the frame must be measured at 760 by 650")
+            Application.FRAME = self.measure_frame(MIN_SIZE, 60)
+        self.frame = Application.FRAME
+
+        if expected_size is not None:
+            self.expect_size(expected_size, "on opening")
+
+        # Let the editor paint and its opening timer (2.8 s of repaints) run out.
+        time.sleep(3.2)
+
+    def quit(self):
+        """Quits as a user does, with the close button of the window's title bar."""
+        width, _ = self.geometry()
+        self.click_to_quit(width - 16, 16)
 
     def park_pointer(self, layout):
         """Moves the pointer onto the editor's free spot, so that no button shows its hover look."""
@@ -477,26 +552,6 @@ class Application:
         time.sleep(0.3)
         self.xdotool("mouseup", "1")
         time.sleep(0.6)
-
-    # -- screenshots
-
-    def screenshot(self, label, settle=True):
-        """The editor area of the window, as an Image; the PPM stays in the working directory.
-        With settle, pictures are taken until two in a row are alike (at most four), so that a
-        repaint still pending does not count."""
-        self.shots += 1
-        path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
-        left, top, right, bottom = Application.FRAME
-        previous = None
-        for _ in range(4 if settle else 1):
-            self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
-            whole = Image.read_ppm(path)
-            image = whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
-            if previous is not None and previous.data == image.data:
-                break
-            previous = image
-            time.sleep(0.2)
-        return image
 
 
 # ---------------------------------------------------------------------------------------------

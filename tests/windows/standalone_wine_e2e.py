@@ -34,18 +34,14 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from editor_e2e import (APP_NAME, MIN_SIZE, TABS, TOGGLE_SIZE, Failure, Image, Layout, Processes,  # noqa: E402
-                        centre, changed_pixels, expect, expect_values, log, tail, view_values,
-                        wait_until)
+                        WindowedApplication, centre, changed_pixels, expect, expect_values, log, run_command, scaled,
+                        start_display, view_values, wait_until)
 
 SCREEN = (3840, 2400)  # room for the largest window at 200 %
 
 # Where the Cutoff knob's value box lies in the compact layout (editor pixels at 100 %).
 CUTOFF_VALUE_BOX = (95, 600)
 TYPED_CUTOFF = 1234
-
-
-def scaled(rect_or_point, scale):
-    return tuple(int(round(v * scale)) for v in rect_or_point)
 
 
 def close_button_red(r, g, b):
@@ -61,26 +57,13 @@ class WineEnvironment:
         self.home = os.path.join(work, "home")
 
     def start(self):
-        read_end, write_end = os.pipe()
-        self.processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-                              "-nolisten", "tcp"], os.path.join(self.work, "xvfb.log"), pass_fds=(write_end,))
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + 15
-        os.set_blocking(read_end, False)
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            try:
-                number += os.read(read_end, 16)
-            except BlockingIOError:
-                time.sleep(0.05)
-        os.close(read_end)
-        expect(number.strip().isdigit(), "Xvfb did not start:\n" + tail(os.path.join(self.work, "xvfb.log")))
+        display = start_display(self.processes, self.work, SCREEN)
 
         os.makedirs(self.home, exist_ok=True)
         with open(os.path.join(self.home, ".asoundrc"), "w") as file:
             file.write("pcm.!default { type null }\n")
 
-        self.env.update({"DISPLAY": ":" + number.strip().decode(), "HOME": self.home,
+        self.env.update({"DISPLAY": display, "HOME": self.home,
                          "WINEPREFIX": os.path.join(self.work, "prefix"), "WINEDEBUG": "-all",
                          "WINEDLLOVERRIDES": "mscoree,mshtml="})
         self.run(["wineboot", "--init"])
@@ -93,10 +76,7 @@ class WineEnvironment:
         subprocess.run(["wineserver", "-k"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def run(self, arguments, check=True):
-        result = subprocess.run(arguments, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        if check and result.returncode != 0:
-            raise Failure("%s failed (%d): %s" % (" ".join(arguments), result.returncode, result.stderr.strip()))
-        return result.stdout.replace("\r", "")
+        return run_command(arguments, self.env, check)
 
     def settings_file(self):
         found = glob.glob(os.path.join(self.env["WINEPREFIX"], "drive_c", "users", "*", "AppData", "Roaming",
@@ -104,117 +84,34 @@ class WineEnvironment:
         return found[0] if found else None
 
 
-class WineApplication:
-    """One run of the standalone application under Wine, seen from outside. Sizes and points are
-    in editor pixels at 100 %; the window has them times the screen's scale in device pixels."""
+class WineApplication(WindowedApplication):
+    """One run of the standalone application under Wine. The window holds the editor at the
+    screen's scale (LogPixels / 96)."""
+
+    click_settle = 0.8
+    shot_interval = 0.25
+    quit_timeout = 30
 
     def __init__(self, environment, binary, name):
-        self.environment, self.binary, self.name = environment, binary, name
-        self.work = environment.work
+        super().__init__(environment, binary, name)
         self.scale = environment.log_pixels / 96.0
-        self.log_path = os.path.join(self.work, name + "-app.log")
-        self.process = None
-        self.window = None
-        self.frame = None  # (left, top, right, bottom) in device pixels
-        self.shots = 0
 
     def start(self, expected_size):
         self.process = self.environment.processes.start(["wine", self.binary], self.log_path, env=self.environment.env)
         self.window = wait_until(60, self.find_window, 0.2)
         expect(self.window, "%s: no window named %s appeared within 60 s%s" % (self.name, APP_NAME, self.log_tail()))
 
-        # The frame that the standalone draws around its editor (title bar, border, the notice that
-        # the input is muted) is measured from the window, which holds an editor of the expected
-        # size times the screen's scale.
-        width, height = wait_until(10, self.stable_geometry)
-        editor = scaled(expected_size, self.scale)
-        side = (width - editor[0]) // 2
-        top = height - editor[1] - side
-        expect(width - editor[0] == 2 * side and 0 <= side <= 12 * self.scale and 15 * self.scale <= top <= 80 * self.scale,
-               "%s: a window of %d by %d device pixels does not hold an editor of %d by %d (%d by %d at %d %%)"
-               % (self.name, width, height, expected_size[0], expected_size[1], editor[0], editor[1],
-                  round(self.scale * 100)))
-        self.frame = (side, top, side, side)
-        log("   %s: window %d by %d device pixels: an editor of %d by %d at %d %%"
-            % (self.name, width, height, expected_size[0], expected_size[1], round(self.scale * 100)))
+        # The frame around the editor holds the title bar, the border and the notice that the
+        # input is muted.
+        self.frame = self.measure_frame(expected_size, 80)
 
         # Let the editor paint and its opening timer (2.8 s of repaints) run out.
         time.sleep(3.5)
-
-    def find_window(self):
-        if self.process.poll() is not None:
-            raise Failure("%s: the application exited with status %d before showing its window%s"
-                          % (self.name, self.process.returncode, self.log_tail()))
-        output = self.environment.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % APP_NAME], check=False)
-        windows = output.split()
-        return windows[0] if windows else None
-
-    def log_tail(self):
-        text = tail(self.log_path)
-        return "\n---- application log:\n" + text if text else ""
-
-    def geometry(self):
-        output = self.environment.run(["xdotool", "getwindowgeometry", "--shell", self.window])
-        values = dict(line.split("=", 1) for line in output.split() if "=" in line)
-        return int(values["WIDTH"]), int(values["HEIGHT"])
-
-    def stable_geometry(self):
-        first = self.geometry()
-        time.sleep(0.3)
-        return first if self.geometry() == first else None
-
-    def editor_size(self):
-        left, top, right, bottom = self.frame
-        width, height = self.geometry()
-        return (width - left - right, height - top - bottom)
-
-    def expect_size(self, size, when):
-        wanted = scaled(size, self.scale)
-        reached = wait_until(5, lambda: self.editor_size() == wanted and self.stable_geometry())
-        actual = self.editor_size()
-        expect(reached and actual == wanted, "%s: %s the editor is %d by %d device pixels, expected %d by %d"
-               % (self.name, when, actual[0], actual[1], wanted[0], wanted[1]))
-
-    def xdotool(self, *arguments):
-        self.environment.run(["xdotool"] + list(arguments))
-
-    def to_window(self, point):
-        left, top, _, _ = self.frame
-        x, y = scaled(point, self.scale)
-        return (str(x + left), str(y + top))
-
-    def click(self, point, ctrl=False, settle=0.8):
-        x, y = self.to_window(point)
-        if ctrl:
-            self.xdotool("mousemove", "--window", self.window, x, y, "keydown", "Control_L", "click", "1",
-                         "keyup", "Control_L")
-        else:
-            self.xdotool("mousemove", "--window", self.window, x, y, "click", "1")
-        time.sleep(settle)
 
     def park_pointer(self):
         x, y = self.to_window((8, 325))
         self.xdotool("mousemove", "--window", self.window, x, y)
         time.sleep(0.3)
-
-    def window_shot(self, label):
-        self.shots += 1
-        path = os.path.join(self.work, "%s-%02d-%s.ppm" % (self.name, self.shots, label.replace(" ", "-")))
-        self.environment.run(["import", "-silent", "-window", self.window, "-depth", "8", "ppm:" + path])
-        return Image.read_ppm(path)
-
-    def screenshot(self, label):
-        """The editor area, in device pixels, once two pictures in a row are alike (at most four)."""
-        left, top, right, bottom = self.frame
-        previous = None
-        for _ in range(4):
-            whole = self.window_shot(label)
-            image = whole.crop((left, top, whole.width - left - right, whole.height - top - bottom))
-            if previous is not None and previous.data == image.data:
-                break
-            previous = image
-            time.sleep(0.25)
-        return image
 
     def title_bar_points(self, *colour_tests):
         """From one picture of the window, the points of the right half of its title bar (in the
@@ -230,15 +127,7 @@ class WineApplication:
         its right end, found in a picture of the title bar."""
         points, = self.title_bar_points(close_button_red)
         expect(len(points) >= 6, "%s: no close button (red cross) in the title bar" % self.name)
-        x = sum(p[0] for p in points) // len(points)
-        y = sum(p[1] for p in points) // len(points)
-        self.xdotool("mousemove", "--window", self.window, str(x), str(y), "click", "1")
-        try:
-            status = self.process.wait(30)
-        except subprocess.TimeoutExpired:
-            raise Failure("%s: the application did not quit within 30 s of its close button" % self.name)
-        self.environment.processes.running.remove(self.process)
-        expect(status == 0, "%s: the application exited with status %d%s" % (self.name, status, self.log_tail()))
+        self.click_to_quit(sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points))
 
 
 def saved_state(linux_tool, settings):
