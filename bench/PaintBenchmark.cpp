@@ -12,6 +12,7 @@
 #include "displays/VectorscopeComponent.h"
 
 #include "JuceBenchmarkMain.h"
+#include "StereoSignal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,19 +42,6 @@ public:
     bool isBackdropOpaque() const noexcept override { return true; }
 };
 
-/** Two tones and a swing between the channels. */
-template<typename Display>
-void feed (Display& display, int pairs)
-{
-    for (int i = 0; i < pairs; ++i)
-    {
-        const auto t = static_cast<float> (i) / 48000.0f;
-        const auto low = 0.6f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * t);
-        const auto high = 0.3f * std::sin (juce::MathConstants<float>::twoPi * 1997.0f * t);
-        const auto swing = 0.5f + 0.4f * std::sin (juce::MathConstants<float>::twoPi * 3.1f * t);
-        display.pushSample (swing * low - 0.4f * high, (1.0f - swing) * low + high);
-    }
-}
 
 /** The window's device pixels at a scale, and a paint of the display into them. */
 struct Screen
@@ -102,7 +90,7 @@ std::unique_ptr<VectorscopeComponent> makeDisplay()
     auto scope = std::make_unique<VectorscopeComponent>();
     scope->setSize (300, 280);
     scope->setActive (true);
-    feed (*scope, 30000);
+    feedStereoSignal (*scope, 30000);
     return scope;
 }
 
@@ -112,7 +100,7 @@ std::unique_ptr<PolarSampleComponent> makeDisplay()
     auto scope = std::make_unique<PolarSampleComponent>();
     scope->setSize (342, 190);
     scope->setActive (true);
-    feed (*scope, 30000);
+    feedStereoSignal (*scope, 30000);
     return scope;
 }
 
@@ -122,7 +110,7 @@ std::unique_ptr<PolarLevelComponent> makeDisplay()
     auto scope = std::make_unique<PolarLevelComponent>();
     scope->setSize (342, 180);
     scope->setActive (true);
-    feed (*scope, 30000);
+    feedStereoSignal (*scope, 30000);
     return scope;
 }
 
@@ -136,7 +124,7 @@ std::unique_ptr<FFTComponent> makeDisplay()
     // The mid and side curves, as the window shows them by default.
     spectrum->getViewButton (3).setToggleState (true, juce::sendNotificationSync);
     spectrum->getViewButton (4).setToggleState (true, juce::sendNotificationSync);
-    feed (*spectrum, 40 * spectrum->getHopSize());
+    feedStereoSignal (*spectrum, 40 * spectrum->getHopSize());
     return spectrum;
 }
 

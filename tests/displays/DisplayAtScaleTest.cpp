@@ -8,6 +8,7 @@
 #include "DisplayTestHelpers.h"
 #include "RecordedMarks.h"
 #include "SpectrumTestTree.h"
+#include "StereoSignal.h"
 #include "displays/FFTComponent.h"
 #include "displays/PolarLevelComponent.h"
 #include "displays/PolarSampleComponent.h"
@@ -29,20 +30,6 @@ namespace
 {
 using case_names::PrintTo; // a case prints as its name
 
-/** A stereo signal with a little of everything: two tones, one wider on each side, and a slow
-    swing between the channels. */
-template<typename Display>
-void feed (Display& display, int pairs)
-{
-    for (int i = 0; i < pairs; ++i)
-    {
-        const auto t = static_cast<float> (i) / 48000.0f;
-        const auto low = 0.6f * std::sin (juce::MathConstants<float>::twoPi * 220.0f * t);
-        const auto high = 0.3f * std::sin (juce::MathConstants<float>::twoPi * 1997.0f * t);
-        const auto swing = 0.5f + 0.4f * std::sin (juce::MathConstants<float>::twoPi * 3.1f * t);
-        display.pushSample (swing * low - 0.4f * high, (1.0f - swing) * low + high);
-    }
-}
 
 /** The canvas's tests at 100 %: dots within 16 levels of juce's in an opaque colour and within
     4 % of its ink, lines and masks within 40 levels at alpha 0.6 and 5 %, areas under curves
@@ -80,7 +67,7 @@ const DisplayKind displayKinds[] = {
           auto scope = std::make_unique<VectorscopeComponent>();
           scope->setSize (300, 280);
           scope->setActive (true);
-          feed (*scope, 30000);
+          feedStereoSignal (*scope, 30000);
           return std::unique_ptr<juce::Component> (std::move (scope));
       },
       dotStep (1.0f), // opaque dots
@@ -91,7 +78,7 @@ const DisplayKind displayKinds[] = {
           auto scope = std::make_unique<PolarSampleComponent>();
           scope->setSize (342, 190);
           scope->setActive (true);
-          feed (*scope, 30000);
+          feedStereoSignal (*scope, 30000);
           return std::unique_ptr<juce::Component> (std::move (scope));
       },
       dotStep (0.98f), // dots at alpha 0.98
@@ -107,7 +94,7 @@ const DisplayKind displayKinds[] = {
           // Particles, glows of the newest points and the lines between them.
           for (int tick = 0; tick < 12; ++tick)
           {
-              feed (*scope, 800);
+              feedStereoSignal (*scope, 800);
               scope->timerCallback();
           }
 
@@ -121,7 +108,7 @@ const DisplayKind displayKinds[] = {
           auto scope = std::make_unique<PolarLevelComponent>();
           scope->setSize (342, 180);
           scope->setActive (true);
-          feed (*scope, 30000);
+          feedStereoSignal (*scope, 30000);
           return std::unique_ptr<juce::Component> (std::move (scope));
       },
       std::max (lineStep (1.0f), lineStep (0.9f)), // fans up to opaque, outlines (masks) at 0.9
@@ -133,7 +120,7 @@ const DisplayKind displayKinds[] = {
           spectrum->attachParameters (spectrumParameters().tree);
           spectrum->setSize (340, 250);
           spectrum->setActive (true);
-          feed (*spectrum, 40 * spectrum->getHopSize());
+          feedStereoSignal (*spectrum, 40 * spectrum->getHopSize());
           return std::unique_ptr<juce::Component> (std::move (spectrum));
       },
       std::max (lineStep (0.9f), areaStep (0.3f)), // lines (masks) at 0.9, areas at 0.3

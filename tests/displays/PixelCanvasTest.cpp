@@ -41,6 +41,37 @@ Difference compare (const juce::Image& canvas, const juce::Image& reference)
     return d;
 }
 
+/** A curve with several points per pixel column, some above the clip, as the spectrum draws,
+    closed down to the clip's bottom: the points that PixelCanvas fills under, and the same
+    outline as a path for juce::Graphics. */
+struct CurveOverAClip
+{
+    CurveOverAClip()
+    {
+        for (int j = 0; j < 200; ++j)
+        {
+            const auto x = static_cast<float> (clip.getX()) + static_cast<float> (clip.getWidth()) * static_cast<float> (j) / 200.0f;
+            const auto y = 30.0f + 28.0f * std::sin (0.11f * static_cast<float> (j)) + 3.0f * std::sin (2.3f * static_cast<float> (j));
+            points.push_back ({ x, y });
+
+            if (j == 0)
+                path.startNewSubPath (x, y);
+            else
+                path.lineTo (x, y);
+        }
+
+        points.push_back ({ static_cast<float> (clip.getRight()), bottom });
+        path.lineTo (static_cast<float> (clip.getRight()), bottom);
+        path.lineTo (static_cast<float> (clip.getX()), bottom);
+        path.closeSubPath();
+    }
+
+    juce::Rectangle<int> clip { 4, 6, 54, 50 };
+    float bottom = static_cast<float> (clip.getBottom());
+    std::vector<juce::Point<float>> points;
+    juce::Path path;
+};
+
 /** The same drawing done by juce::Graphics into a transparent image and by a canvas. */
 struct Pictures
 {
@@ -163,37 +194,18 @@ INSTANTIATE_TEST_SUITE_P (Lines, PixelCanvasLines, ::testing::ValuesIn (lineCase
 TEST (PixelCanvas, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
 {
     const auto colour = juce::Colour (0xFF5B15B6).withAlpha (0.3f);
-    const juce::Rectangle<int> clip (4, 6, 54, 50);
-    const auto bottom = static_cast<float> (clip.getBottom());
+    const CurveOverAClip curve;
+    const auto& clip = curve.clip;
+    const auto bottom = curve.bottom;
+    const auto& points = curve.points;
     Pictures p;
-
-    // A curve with several points per pixel column, some above the clip, as the spectrum draws.
-    std::vector<juce::Point<float>> points;
-    juce::Path path;
-
-    for (int j = 0; j < 200; ++j)
-    {
-        const auto x = static_cast<float> (clip.getX()) + static_cast<float> (clip.getWidth()) * static_cast<float> (j) / 200.0f;
-        const auto y = 30.0f + 28.0f * std::sin (0.11f * static_cast<float> (j)) + 3.0f * std::sin (2.3f * static_cast<float> (j));
-        points.push_back ({ x, y });
-
-        if (j == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
-
-    points.push_back ({ static_cast<float> (clip.getRight()), bottom });
-    path.lineTo (static_cast<float> (clip.getRight()), bottom);
-    path.lineTo (static_cast<float> (clip.getX()), bottom);
-    path.closeSubPath();
 
     p.canvas.fillAreaUnderCurve (points.data(), static_cast<int> (points.size()), bottom, clip, colour);
     {
         juce::Graphics g (p.reference);
         g.reduceClipRegion (clip);
         g.setColour (colour);
-        g.fillPath (path);
+        g.fillPath (curve.path);
     }
 
     const auto d = p.difference();
@@ -546,29 +558,12 @@ TEST_P (PixelCanvasAtScale, LinesCoverWhatGraphicsDrawLineCovers)
 
 TEST_P (PixelCanvasAtScale, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
 {
-    // The curve of the test at 100 %, several points per pixel column, some above the clip.
+    // The curve of the test at 100 %.
     const auto colour = juce::Colour (0xFF5B15B6).withAlpha (0.3f);
-    const juce::Rectangle<int> clip (4, 6, 54, 50);
-    const auto bottom = static_cast<float> (clip.getBottom());
-    std::vector<juce::Point<float>> points;
-    juce::Path path;
-
-    for (int j = 0; j < 200; ++j)
-    {
-        const auto x = static_cast<float> (clip.getX()) + static_cast<float> (clip.getWidth()) * static_cast<float> (j) / 200.0f;
-        const auto y = 30.0f + 28.0f * std::sin (0.11f * static_cast<float> (j)) + 3.0f * std::sin (2.3f * static_cast<float> (j));
-        points.push_back ({ x, y });
-
-        if (j == 0)
-            path.startNewSubPath (x, y);
-        else
-            path.lineTo (x, y);
-    }
-
-    points.push_back ({ static_cast<float> (clip.getRight()), bottom });
-    path.lineTo (static_cast<float> (clip.getRight()), bottom);
-    path.lineTo (static_cast<float> (clip.getX()), bottom);
-    path.closeSubPath();
+    const CurveOverAClip curve;
+    const auto& clip = curve.clip;
+    const auto bottom = curve.bottom;
+    const auto& points = curve.points;
 
     const auto d = drawBoth ([&] (PixelCanvas& target)
                              { target.fillAreaUnderCurve (points.data(), static_cast<int> (points.size()), bottom, clip, colour); },
@@ -576,7 +571,7 @@ TEST_P (PixelCanvasAtScale, AreaUnderACurveIsWhatFillPathFillsWithinTheClip)
                              {
                                  g.reduceClipRegion (clip);
                                  g.setColour (colour);
-                                 g.fillPath (path); });
+                                 g.fillPath (curve.path); });
 
     ASSERT_GT (d.graphicsInk, 0.0);
     EXPECT_NEAR (d.canvasInk / d.graphicsInk, 1.0, 0.01);
