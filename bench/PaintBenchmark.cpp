@@ -42,7 +42,6 @@ public:
     bool isBackdropOpaque() const noexcept override { return true; }
 };
 
-
 /** The window's device pixels at a scale, and a paint of the display into them. */
 struct Screen
 {

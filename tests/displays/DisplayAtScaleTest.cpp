@@ -30,7 +30,6 @@ namespace
 {
 using case_names::PrintTo; // a case prints as its name
 
-
 /** The canvas's tests at 100 %: dots within 16 levels of juce's in an opaque colour and within
     4 % of its ink, lines and masks within 40 levels at alpha 0.6 and 5 %, areas under curves
     within 30 levels at alpha 0.3 and 1 %. A mark in another alpha moves by as much in proportion. */
