@@ -72,6 +72,8 @@ const char* decisionText (StateFuzzTarget::Decision decision)
 {
     return decision == StateFuzzTarget::Decision::accepted ? "accepted" : "refused";
 }
+
+/** The values as the listing prints them with --values. */
 std::string valuesText (const std::vector<float>& values)
 {
     std::string text;

@@ -47,11 +47,12 @@ def cpu_seconds(pids):
     return ticks / os.sysconf("SC_CLK_TCK")
 
 
-def share(pids, seconds):
-    """Per cent of one core that the processes take over the next `seconds`."""
-    start_cpu, start = cpu_seconds(pids), time.monotonic()
+def shares(groups, seconds):
+    """Per cent of one core that each group of processes takes over the same next `seconds`."""
+    start_cpu, start = [cpu_seconds(pids) for pids in groups], time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (cpu_seconds(pids) - start_cpu) / (time.monotonic() - start)
+    elapsed = time.monotonic() - start
+    return [100.0 * (cpu_seconds(pids) - cpu) / elapsed for pids, cpu in zip(groups, start_cpu)]
 
 
 def minimise(app):
@@ -96,21 +97,13 @@ def main(arguments):
             app.click(centre(layout.tabs()[index]))
             app.park_pointer()
             time.sleep(SETTLE_SECONDS)
-            server_start = cpu_seconds(server)
-            started = time.monotonic()
-            value = share(pids, seconds)
-            server_value = 100.0 * (cpu_seconds(server) - server_start) / (time.monotonic() - started)
-            log("%-14s %11.1f%% %11.1f%%" % (tab + " shown", value, server_value))
+            log("%-14s %11.1f%% %11.1f%%" % (tab + " shown", *shares((pids, server), seconds)))
         # The heaviest display, minimised.
         app.click(centre(layout.tabs()[TABS.index("Polar Level")]))
         time.sleep(SETTLE_SECONDS)
         minimise(app)
         time.sleep(SETTLE_SECONDS)
-        server_start = cpu_seconds(server)
-        started = time.monotonic()
-        value = share(pids, seconds)
-        server_value = 100.0 * (cpu_seconds(server) - server_start) / (time.monotonic() - started)
-        log("%-14s %11.1f%% %11.1f%%" % ("minimised", value, server_value))
+        log("%-14s %11.1f%% %11.1f%%" % ("minimised", *shares((pids, server), seconds)))
         return 0
     except Failure as failure:
         log("FAILED: %s" % failure)
