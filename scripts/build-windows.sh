@@ -5,28 +5,20 @@
 # benchmark, and the zip that ships the application and the plug-in:
 # build/windows/Sorvane-<version>-windows-x86_64.zip.
 #
-# Installs what it needs with apt-get first. The libraries that Debian has for Linux only (libpng,
-# libjpeg, FFTW, Highway, GoogleTest, Google Benchmark) are cross-built from Debian's source
-# packages (cmake/WindowsDependencies.cmake) into a folder outside the clone, reused by later
-# builds while their Debian versions stay the same:
+# Installs what it needs with apt-get first (scripts/install-deps.sh windows). The libraries that
+# Debian has for Linux only (libpng, libjpeg, FFTW, Highway, GoogleTest, Google Benchmark) are
+# cross-built from Debian's source packages (cmake/WindowsDependencies.cmake) into a folder outside
+# the clone, reused by later builds while their Debian versions stay the same:
 #   SORVANE_WINDOWS_DEPS   that folder (default: ${XDG_CACHE_HOME:-~/.cache}/sorvane/windows-deps)
+#
+#   scripts/build-windows.sh [--dependencies-only]
 set -eu
 cd "$(dirname "$0")/.."
 
-if [ "$(id -u)" -eq 0 ]; then
-    SUDO=""
-else
-    SUDO="sudo"
+# The test command has installed everything already (SORVANE_DEPS_INSTALLED=1).
+if [ "${SORVANE_DEPS_INSTALLED:-0}" != 1 ]; then
+    ./scripts/install-deps.sh windows
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake ninja-build pkg-config git ca-certificates dpkg-dev debian-archive-keyring \
-    juce-modules-source googletest python3 \
-    mingw-w64 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
-    wine wine64 xvfb xauth
 
 deps=${SORVANE_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane/windows-deps}
 export SORVANE_WINDOWS_DEPS="$deps"
@@ -34,6 +26,7 @@ export SORVANE_WINDOWS_DEPS="$deps"
 echo "== Windows dependencies (in $deps)"
 cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" \
       -P cmake/WindowsDependencies.cmake
+[ "${1:-}" = "--dependencies-only" ] && exit 0
 
 # Debian's JUCE package, found by its folder: a cross build looks for packages in the Windows
 # folders only.

@@ -1,13 +1,10 @@
 #!/bin/sh
-# Fails if any C++ source of the project differs from what clang-format makes of it.
+# Fails if any C++ source of the project differs from what clang-format makes of it (one
+# clang-format process for all files; it names each place that differs).
 set -eu
 cd "$(dirname "$0")/.."
 
-status=0
-for f in $(git ls-files '*.cpp' '*.h'); do
-    if ! clang-format --style=file "$f" | cmp -s - "$f"; then
-        echo "not formatted: $f (run: clang-format -i $f)"
-        status=1
-    fi
-done
-exit $status
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --style=file --dry-run -Werror; then
+    echo "not formatted: run clang-format -i on the files named above"
+    exit 1
+fi

@@ -3,6 +3,7 @@
 // 96 kHz, for mono and stereo files and with parameters from a state file and from arguments;
 // a bad file, option or value ends it with a message on stderr and leaves no output file.
 
+#include "juce/ScratchFolder.h"
 #include "juce/ToolProcess.h"
 #include "processor/PluginProcessor.h"
 
@@ -171,8 +172,7 @@ juce::MemoryBlock stateWith (const std::vector<std::pair<const char*, float>>& v
 class RenderFolder : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
 
     juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
 
@@ -188,7 +188,8 @@ protected:
         return names;
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvane-render", "", false);
+    ScratchFolder scratch { "sorvane-render" };
+    const juce::File folder = scratch.folder();
 };
 
 //==================================================================================================

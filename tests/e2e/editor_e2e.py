@@ -300,10 +300,11 @@ def tail(path, lines=20):
 
 def start_display(processes, work, screen):
     """Starts a virtual display of the given size (Xvfb, which picks a free display number) and
-    gives its DISPLAY value."""
+    gives its DISPLAY value. The server does not reset when its last client leaves (a connection
+    arriving during a reset is dropped, as when the application starts again)."""
     read_end, write_end = os.pipe()
     processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % screen,
-                     "-nolisten", "tcp"], os.path.join(work, "xvfb.log"), pass_fds=(write_end,))
+                     "-nolisten", "tcp", "-noreset"], os.path.join(work, "xvfb.log"), pass_fds=(write_end,))
     os.close(write_end)
     number = b""
     deadline = time.monotonic() + 15

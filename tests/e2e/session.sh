@@ -102,7 +102,7 @@ session_start_display() {
     local screen=${1:-1920x1080}
     shift $(($# > 0 ? 1 : 0))
     echo "== Virtual display"
-    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp "$@" 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset "$@" 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
     PIDS+=("$!")
     wait_until 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
     DISPLAY=":$(head -n 1 "$WORK/display")"

@@ -2,6 +2,7 @@
 // its listing names each file, sorted by name, with the processor's decision, and it gets through
 // a corpus of damaged states without a failed check.
 
+#include "juce/ScratchFolder.h"
 #include "juce/ToolProcess.h"
 #include "processor/PluginProcessor.h"
 
@@ -59,8 +60,7 @@ juce::MemoryBlock randomBytes (size_t size, unsigned int seed)
 class StateReplay : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
-    void TearDown() override { folder.deleteRecursively(); }
+    void SetUp() override { ASSERT_TRUE (folder.isDirectory()); }
 
     /** Writes a file of the folder (juce::File::replaceWithData would delete an empty one). */
     juce::File write (const juce::String& name, const juce::MemoryBlock& bytes) const
@@ -76,7 +76,8 @@ protected:
         return ToolProcess::run (replayTool(), arguments, stream);
     }
 
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvane-replay", "", false);
+    ScratchFolder scratch { "sorvane-replay" };
+    const juce::File folder = scratch.folder();
 };
 
 TEST_F (StateReplay, ListsEachFileByNameWithTheProcessorsDecision)

@@ -234,7 +234,7 @@ stop_app() {
 }
 
 start_jack() {
-    session_start_jack "sorvane-perf"
+    session_start_jack "sorvane-perf-$$"
     JACK_PID=${PIDS[-1]}
 }
 

@@ -273,15 +273,21 @@ struct SafetyCase
     const char* name;
     std::string text;
     bool safe;
+    // Not zero: the text is a state padded with blanks to this many bytes, made when the case runs
+    // rather than when the cases are registered, which every test process does.
+    std::size_t paddedStateBytes = 0;
 };
 
 class TextSafety : public ::testing::TestWithParam<SafetyCase>
 {
 };
 
+std::string stateOfBytes (size_t bytes);
+
 TEST_P (TextSafety, IsJudgedAsExpected)
 {
-    EXPECT_EQ (StateText::isSafeToParse (GetParam().text), GetParam().safe);
+    const auto& c = GetParam();
+    EXPECT_EQ (StateText::isSafeToParse (c.paddedStateBytes != 0 ? stateOfBytes (c.paddedStateBytes) : c.text), c.safe);
 }
 
 std::string nested (size_t levels)
@@ -305,8 +311,8 @@ INSTANTIATE_TEST_SUITE_P (
         SafetyCase { "NestedToTheBound", nested (StateText::maxElementDepth), true },
         SafetyCase { "NestedBeyondTheBound", nested (StateText::maxElementDepth + 1), false },
         SafetyCase { "FlatBeyondTheBound", "<r>" + repeated ("<a/>", 5000) + "</r>", true },
-        SafetyCase { "TextOfTheLargestSize", stateOfBytes (StateText::maxTextBytes), true },
-        SafetyCase { "TextOneByteLarger", stateOfBytes (StateText::maxTextBytes + 1), false },
+        SafetyCase { "TextOfTheLargestSize", {}, true, StateText::maxTextBytes },
+        SafetyCase { "TextOneByteLarger", {}, false, StateText::maxTextBytes + 1 },
         SafetyCase { "DocumentType", R"(<!DOCTYPE r [<!ENTITY a "x">]><r/>)", false },
         SafetyCase { "EntityDeclaration", R"(<!ENTITY a "x"><r/>)", false },
         SafetyCase { "InstructionInsideTheDocument", "<r><?p?>text</r>", false },

@@ -57,7 +57,7 @@ SECONDS_TO_RUN=$((MINUTES * 60))
 echo "== Soak for $MINUTES minutes, random user seed $SEED"
 
 session_start_display
-session_start_jack "sorvane-soak"
+session_start_jack "sorvane-soak-$$"
 
 echo "== Feed"
 # A 40-second program, repeated to outlast the run: noise with a sweep at -12 dBFS, a full-scale

@@ -57,7 +57,7 @@ wine_wait_until() {
 }
 
 wine_start_display() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3> "$WORK/display" > "$WORK/xvfb.log" 2>&1 &
     WINE_SESSION_PIDS+=("$!")
     wine_wait_until 10 test -s "$WORK/display" || { echo "Xvfb did not start"; exit 1; }
     DISPLAY=":$(head -n 1 "$WORK/display")"
