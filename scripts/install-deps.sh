@@ -2,6 +2,10 @@
 # Installs every Debian package that building, testing and running the project needs, in one
 # apt-get transaction. With "windows", also what the Windows cross build and its tests under Wine
 # need (scripts/build-windows.sh). Safe to run again: apt-get skips what is already installed.
+# The fonts: DejaVu draws the window; a CJK family with Latin letters (IPAexGothic) and one without
+# them (Droid Sans Fallback) are what the tests of the display-language font choice measure, on
+# Linux and under Wine, which reads the same fonts. Both are single-face files: JUCE on Linux reads
+# no font collections (.ttc), in which most CJK families come.
 #
 #   scripts/install-deps.sh [windows]
 set -eu
@@ -22,7 +26,7 @@ packages="build-essential cmake ninja-build pkg-config git ca-certificates ccach
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     libfftw3-dev libhwy-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-ipaexfont-gothic fonts-droid-fallback
     xvfb xauth xdotool x11-utils imagemagick
     jackd2 jack-tools jack-capture sox
     python3"

@@ -51,6 +51,38 @@ const juce::StringArray* familiesForLanguage (const juce::String& displayLanguag
     return nullptr;
 }
 
+/** The characters of the window's texts: captions, tabs, menus, read-outs and the info view are
+    all printable ASCII. */
+constexpr juce::juce_wchar firstWindowCharacter = ' ';
+constexpr juce::juce_wchar lastWindowCharacter = '~';
+
+/** A noncharacter that no font maps, so a typeface gives it what it draws for any missing one. */
+constexpr juce::juce_wchar unmappedCharacter = 0xFFFF;
+
+/** The glyph a typeface draws for one character, and its advance. */
+struct MeasuredGlyph
+{
+    juce::Path outline;
+    float advance = 0.0f;
+};
+
+MeasuredGlyph measure (juce::Typeface& typeface, juce::juce_wchar character)
+{
+    juce::Array<int> glyphs;
+    juce::Array<float> offsets;
+    typeface.getGlyphPositions (juce::String::charToString (character), glyphs, offsets);
+
+    MeasuredGlyph measured;
+
+    if (glyphs.size() == 1 && offsets.size() == 2)
+    {
+        measured.advance = offsets[1];
+        typeface.getOutlineForGlyph (glyphs[0], measured.outline);
+    }
+
+    return measured;
+}
+
 juce::Path pillPath (juce::Rectangle<float> bounds, float cornerSize)
 {
     juce::Path p;
@@ -82,18 +114,26 @@ AppDesLookAndFeel::AppDesLookAndFeel (const juce::String& displayLanguage)
     setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
     setColour (juce::ComboBox::focusedOutlineColourId, Palette::schemeFocusedOutline);
 
-    // Looking up the installed families costs a font scan, so only a CJK language pays for it.
-    if (familiesForLanguage (displayLanguage) != nullptr)
-        applyDisplayLanguage (juce::LookAndFeel::getDefaultLookAndFeel(),
-                              displayLanguage,
-                              juce::Font::findAllTypefaceNames());
+    // Looking up the installed families costs a font scan, and measuring one loads its glyphs,
+    // so only a CJK language pays for it, and only its own candidates are measured.
+    if (const auto* candidates = familiesForLanguage (displayLanguage))
+    {
+        const auto installed = juce::Font::findAllTypefaceNames();
+        juce::StringArray usable;
+
+        for (const auto& family : *candidates)
+            if (installed.contains (family, true) && drawsWindowTexts (family))
+                usable.add (family);
+
+        applyDisplayLanguage (juce::LookAndFeel::getDefaultLookAndFeel(), displayLanguage, usable);
+    }
 }
 
 AppDesLookAndFeel::~AppDesLookAndFeel() = default;
 
 //==============================================================================
 juce::String AppDesLookAndFeel::cjkFamilyFor (const juce::String& displayLanguage,
-                                              const juce::StringArray& installedFamilies)
+                                              const juce::StringArray& usableFamilies)
 {
     const auto* candidates = familiesForLanguage (displayLanguage);
 
@@ -101,7 +141,7 @@ juce::String AppDesLookAndFeel::cjkFamilyFor (const juce::String& displayLanguag
         return {};
 
     for (const auto& family : *candidates)
-        if (installedFamilies.contains (family, true))
+        if (usableFamilies.contains (family, true))
             return family;
 
     return {};
@@ -109,14 +149,40 @@ juce::String AppDesLookAndFeel::cjkFamilyFor (const juce::String& displayLanguag
 
 juce::String AppDesLookAndFeel::applyDisplayLanguage (juce::LookAndFeel& target,
                                                       const juce::String& displayLanguage,
-                                                      const juce::StringArray& installedFamilies)
+                                                      const juce::StringArray& usableFamilies)
 {
-    const auto family = cjkFamilyFor (displayLanguage, installedFamilies);
+    const auto family = cjkFamilyFor (displayLanguage, usableFamilies);
 
     if (family.isNotEmpty())
         target.setDefaultSansSerifTypefaceName (family);
 
     return family;
+}
+
+bool AppDesLookAndFeel::drawsWindowTexts (const juce::String& family)
+{
+    const auto typeface = juce::Font (family, Fonts::Fixed::lookDefault, juce::Font::plain).getTypefacePtr();
+
+    if (typeface == nullptr)
+        return false;
+
+    // A missing character is either zero wide (Windows) or drawn as the font's missing-glyph
+    // shape (Linux, where FreeType maps it to glyph 0), which is the shape of the unmapped one.
+    // The space is the one character that draws nothing, so only its advance counts.
+    const auto missing = measure (*typeface, unmappedCharacter);
+
+    for (auto c = firstWindowCharacter; c <= lastWindowCharacter; ++c)
+    {
+        const auto glyph = measure (*typeface, c);
+
+        if (glyph.advance <= 0.0f)
+            return false;
+
+        if (c != ' ' && (glyph.outline.isEmpty() || glyph.outline == missing.outline))
+            return false;
+    }
+
+    return true;
 }
 
 //==============================================================================

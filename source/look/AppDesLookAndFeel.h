@@ -12,7 +12,7 @@
 
     It also carries the fonts that the meter scales and the numeric read-outs draw with, and when
     the display language is Chinese or Japanese it gives JUCE's default look-and-feel a sans-serif
-    family that covers those scripts, if such a family is installed.
+    family that covers those scripts, if such a family is installed and draws the window's texts.
 */
 class AppDesLookAndFeel : public AppDesMenuLookAndFeel
 {
@@ -36,20 +36,33 @@ public:
     juce::Font scaleFont { Fonts::Fixed::lookDefault };
 
     //==============================================================================
-    /** The sans-serif family to use for a display language, chosen from the installed families.
+    /** The sans-serif family to use for a display language, chosen from `usableFamilies`: the
+        families that are installed and draw the window's texts (see drawsWindowTexts).
 
         Chinese (a language text beginning with "zh", or the Linux form "Chinese-...") prefers
         "SimHei", Japanese ("ja...", "Japanese-...") prefers "MS Gothic"; when the preferred family
-        is not installed, common CJK families of Linux systems are tried in turn. Returns an empty
-        string when the language needs nothing or no suitable family is installed: setting a family
-        that is not installed would make all default-font text invisible.
+        is not usable, common CJK families of Linux systems are tried in turn. Returns an empty
+        string when the language needs nothing or none of its families is usable: setting a family
+        that is not installed, or one without the window's Latin letters, would leave default-font
+        text invisible or unreadable.
     */
-    static juce::String cjkFamilyFor (const juce::String& displayLanguage, const juce::StringArray& installedFamilies);
+    static juce::String cjkFamilyFor (const juce::String& displayLanguage, const juce::StringArray& usableFamilies);
 
     /** Gives `target` the family that cjkFamilyFor chooses, if any; returns the family set. */
     static juce::String applyDisplayLanguage (juce::LookAndFeel& target,
                                               const juce::String& displayLanguage,
-                                              const juce::StringArray& installedFamilies);
+                                              const juce::StringArray& usableFamilies);
+
+    /** True when text set in `family` draws every character that the window's texts use (they
+        are printable ASCII): each must have a glyph of its own with a non-zero advance. A family
+        that lacks a character measures it as zero wide on Windows and draws the font's
+        missing-glyph shape in its place on Linux; either refuses the family. Some CJK fallback
+        families (Droid Sans Fallback) carry no Latin letters at all.
+
+        `family` must be one that is installed: for any other, JUCE on Linux measures the family
+        it falls back to, and Windows the one it substitutes.
+    */
+    static bool drawsWindowTexts (const juce::String& family);
 
     //==============================================================================
     void drawButtonBackground (juce::Graphics&,

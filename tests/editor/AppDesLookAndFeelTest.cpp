@@ -513,6 +513,96 @@ TEST (AppDesLookAndFeel, ChineseLanguageOnThisMachineKeepsDefaultTextVisible)
     juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName ({});
 }
 
+//==============================================================================
+// Families measured against the window's texts: real families that scripts/install-deps.sh
+// installs, a Latin one, a CJK one with Latin letters (IPAexGothic, fonts-ipaexfont-gothic) and a
+// CJK fallback without them (Droid Sans Fallback, fonts-droid-fallback), whose Latin text JUCE
+// measures as zero wide on Windows and draws as missing-glyph boxes on Linux.
+
+/** Pixels of a word drawn in a font. The glyphs are laid out here rather than by
+    Graphics::drawSingleLineText, which reuses the layout it made for the same font and word
+    before, and the default font keeps its name when its family changes. */
+juce::Image drawnIn (const juce::Font& font, const juce::String& word)
+{
+    juce::Image image (juce::Image::ARGB, 80, 32, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colours::white);
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, word, 4.0f, 24.0f);
+    glyphs.draw (g);
+    return image;
+}
+
+/** Whether a font draws two different words of equal length differently: a family without Latin
+    letters draws both alike, as nothing or as missing-glyph shapes. */
+bool tellsLettersApart (const juce::Font& font)
+{
+    const auto a = drawnIn (font, "il");
+    const auto b = drawnIn (font, "mw");
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+
+    return false;
+}
+
+struct FamilyCase
+{
+    const char* name;
+    const char* family;
+    bool drawsLatinLetters;
+};
+
+class WindowTextsInFamily : public ::testing::TestWithParam<FamilyCase>
+{
+};
+
+TEST_P (WindowTextsInFamily, AreDrawnOnlyByAFamilyWithLatinLetters)
+{
+    const auto& c = GetParam();
+    ASSERT_TRUE (juce::Font::findAllTypefaceNames().contains (c.family))
+        << c.family << " is not installed; scripts/install-deps.sh installs it";
+
+    // What the measurement decides is what the pixels show.
+    EXPECT_EQ (tellsLettersApart (juce::Font (c.family, 24.0f, juce::Font::plain)), c.drawsLatinLetters);
+    EXPECT_EQ (AppDesLookAndFeel::drawsWindowTexts (c.family), c.drawsLatinLetters);
+}
+
+INSTANTIATE_TEST_SUITE_P (AppDesLookAndFeel,
+                          WindowTextsInFamily,
+                          ::testing::Values (FamilyCase { "LatinFamily", "DejaVu Sans", true },
+                                             FamilyCase { "CjkFamilyWithLatinLetters", "IPAexGothic", true },
+                                             FamilyCase { "CjkFallbackWithoutLatinLetters", "Droid Sans Fallback", false }),
+                          case_names::ByName());
+
+TEST (AppDesLookAndFeel, CjkLanguageOnThisMachineChoosesOnlyAFamilyThatDrawsTheWindowsTexts)
+{
+    auto& defaultLook = juce::LookAndFeel::getDefaultLookAndFeel();
+    const auto defaultFamily = [&defaultLook]
+    { return defaultLook.getTypefaceForFont (juce::Font (14.0f))->getName(); };
+    const auto latinFamily = defaultFamily();
+
+    // Droid Sans Fallback, installed here, is a candidate of both languages and draws no Latin
+    // letters: neither may choose it.
+    for (const auto* language : { "zh-CN", "Chinese-China", "ja-JP", "Japanese-Japan" })
+    {
+        defaultLook.setDefaultSansSerifTypefaceName ({});
+        AppDesLookAndFeel look (language);
+        EXPECT_TRUE (AppDesLookAndFeel::drawsWindowTexts (defaultFamily())) << language << " chose " << defaultFamily();
+        EXPECT_TRUE (tellsLettersApart (juce::Font (24.0f))) << language << " chose " << defaultFamily();
+    }
+
+    // IPAexGothic, installed here, draws them: Japanese always has a family.
+    defaultLook.setDefaultSansSerifTypefaceName ({});
+    AppDesLookAndFeel japanese ("ja-JP");
+    EXPECT_NE (defaultFamily(), latinFamily);
+
+    defaultLook.setDefaultSansSerifTypefaceName ({});
+}
+
 TEST (AppDesLookAndFeel, FontsArePlainFourteen)
 {
     AppDesLookAndFeel lnf ("en-US");
