@@ -34,8 +34,49 @@ step() {
     current_step=""
 }
 
+# Steps that mostly wait (on real time, on a window, on one core) run in the background beside
+# the steps that keep every core busy:
+#   background <title> <command...>   starts a step; its output goes to a log of its own
+#   collect <title>                   waits for it, prints its output and time, fails if it failed
+declare -A background_pid background_log background_start
+background_dir=$(mktemp -d "${TMPDIR:-/tmp}/sorvane-test-command.XXXXXX")
+
+background() {
+    local title=$1 log
+    shift
+    log="$background_dir/$(printf '%s' "$title" | tr -c 'A-Za-z0-9' '_').log"
+    echo "== In the background: $title"
+    background_start[$title]=$(date +%s)
+    background_log[$title]=$log
+    # A process group of its own, so that a failure elsewhere stops all it started.
+    set -m
+    "$@" > "$log" 2>&1 &
+    background_pid[$title]=$!
+    set +m
+}
+
+collect() {
+    local title=$1 status=0
+    current_step=$title
+    wait "${background_pid[$title]}" || status=$?
+    unset "background_pid[$title]"
+    echo "== $title (ran in the background)"
+    cat "${background_log[$title]}"
+    if [ "$status" -ne 0 ]; then
+        echo "== FAILED: $title (after $(($(date +%s) - background_start[$title])) s, exit status $status)"
+        exit "$status"
+    fi
+    echo "== $title: $(($(date +%s) - background_start[$title])) s, finished $(($(date +%s) - command_start)) s into the command"
+    current_step=""
+}
+
 report_end() {
-    local status=$?
+    local status=$? title
+    for title in "${!background_pid[@]}"; do
+        kill -TERM -- "-${background_pid[$title]}" 2> /dev/null || true
+        echo "== Stopped in the background: $title (its output: ${background_log[$title]})"
+    done
+    [ "$status" -eq 0 ] && rm -rf "$background_dir"
     local minutes=$((($(date +%s) - command_start) / 60)) seconds=$((($(date +%s) - command_start) % 60))
     if [ "$status" -eq 0 ]; then
         echo "== All tests passed in ${minutes} min ${seconds} s"
@@ -124,19 +165,28 @@ windows_standalone() {
     python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release 192
 }
 
+linux_end_to_end() {
+    tests/e2e/standalone-e2e.sh build/release
+    tests/e2e/editor-e2e.sh build/release
+}
+
 #--------------------------------------------------------------------------------------------------
 step "Dependencies (apt-get)" dependencies
 export SORVANE_DEPS_INSTALLED=1
 step "Static checks: the engine stays free of JUCE, formatting" static_checks
+# Fetched from Debian and built once per machine (a cache folder outside the clone).
+background "Windows libraries from Debian's source packages" ./scripts/build-windows.sh --dependencies-only
 step "Release build" release_build
 step "Release build's tests (virtual display)" release_tests
-step "Standalone application end to end (JACK dummy backend, virtual display)" tests/e2e/standalone-e2e.sh build/release
-step "The standalone application's window as a user drives it" tests/e2e/editor-e2e.sh build/release
 step "Engine tests with AddressSanitizer and UndefinedBehaviorSanitizer" engine_sanitizer_tests build/asan address,undefined
 step "Engine tests with ThreadSanitizer" engine_sanitizer_tests build/tsan thread
 step "Display hand-over tests with ThreadSanitizer" threading_tests_tsan
 step "Display hand-over tests with AddressSanitizer and UndefinedBehaviorSanitizer (clang)" threading_tests_asan
+# The fuzzer keeps one core for its minute; the end-to-end runs mostly wait on real time.
+background "Standalone application end to end, and its window as a user drives it (JACK dummy backend, virtual displays)" linux_end_to_end
 step "Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)" fuzz_state_restoring
-step "Windows build (MinGW-w64, dependencies from Debian's source packages)" ./scripts/build-windows.sh
+collect "Standalone application end to end, and its window as a user drives it (JACK dummy backend, virtual displays)"
+collect "Windows libraries from Debian's source packages"
+step "Windows build (MinGW-w64)" ./scripts/build-windows.sh
 step "The Windows build under Wine" tests/windows/wine-tests.sh build/windows build/release build/asan-juce/corpus
 step "The Windows standalone application under Wine, at 100 % and at 200 %" windows_standalone
