@@ -13,7 +13,7 @@ if(SORVANE_USE_CCACHE AND SORVANE_CCACHE)
             set(CMAKE_${language}_COMPILER_LAUNCHER
                 ${CMAKE_COMMAND} -E env
                 "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}"
-                CCACHE_NOHASHDIR=1
+                CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
                 "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
                 ${SORVANE_CCACHE})
         endif()
