@@ -13,6 +13,7 @@
 # whose cache outlives the clone. Each step builds only the targets it runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 
 jobs=$(nproc)
 command_start=$(date +%s)
@@ -89,7 +90,8 @@ report_end() {
 }
 trap report_end EXIT
 
-on_display() { tests/virtual-display.sh "$@"; }
+# Steps may run from a build folder: the script is found from the clone's root.
+on_display() { "$root/tests/virtual-display.sh" "$@"; }
 
 #--------------------------------------------------------------------------------------------------
 dependencies() {

@@ -33,7 +33,7 @@ trap 'exit 143' TERM
 
 tries=0
 until [ -s "$work/display" ]; do
-    if ! kill -0 "$server" 2> /dev/null || [ "$tries" -ge 200 ]; then
+    if ! kill -0 "$server" 2> /dev/null || [ "$tries" -ge 600 ]; then
         echo "Xvfb did not start:" >&2
         cat "$work/xvfb.log" >&2
         exit 1
