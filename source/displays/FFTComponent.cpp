@@ -100,7 +100,10 @@ FFTComponent::FFTComponent (ParameterBinding parameters)
     rangeBox.addItem ("-60 dB", 3);
     rangeBox.addItem ("-80 dB", 4);
     rangeBox.addItem ("-100 dB", 5);
-    rangeBox.setSelectedId (5, juce::sendNotificationAsync);
+    // The range the display starts with (minDb's floorDb), shown without a change message: one
+    // still pending when attachParameters binds the box would reach the attachment as a choice
+    // of the user's and overwrite the parameter.
+    rangeBox.setSelectedId (5, juce::dontSendNotification);
     rangeBox.setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
     rangeBox.setColour (juce::ComboBox::textColourId, juce::Colours::transparentBlack);
     rangeBox.setColour (juce::ComboBox::arrowColourId, juce::Colours::white);
@@ -163,9 +166,18 @@ void FFTComponent::attachParameters (juce::AudioProcessorValueTreeState& tree)
     // Selects the item of the parameter's value; the box's change handler then sets minDb.
     rangeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (tree, binding.rangeId, rangeBox);
 
+    // Attachments made on JUCE's message thread show the parameters' values at once; made on
+    // another thread, they catch up later, from the message loop. That is how a VST3 host on
+    // Linux builds the editor: on its own thread, under the message manager's lock, while JUCE's
+    // plug-in wrapper runs the message loop on a thread of its own. Until they catch up, the
+    // buttons show the values set here, read as the attachments read them (on from 0.5), and
+    // without a click message, which the attachments would take for the user's click and write
+    // into the parameters.
     for (size_t v = 0; v < buttons.size(); ++v)
         if (auto* parameter = tree.getParameter (binding.viewIds[v]))
-            buttons[v]->setToggleState (parameter->getValue() > 0.5f, juce::sendNotification);
+            buttons[v]->setToggleState (parameter->getValue() >= 0.5f, juce::dontSendNotification);
+
+    repaint();
 
     if (attachedTree != nullptr)
         for (const auto* id : { binding.averagingId, binding.attackId, binding.releaseId })

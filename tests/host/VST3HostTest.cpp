@@ -1,8 +1,9 @@
 // The built VST3 bundle loaded through JUCE's own VST3 host, as a DAW loads it: what the host
 // sees of the plug-in, what the plug-in plays compared with the processor run in this process,
-// its state saved through the wrapper and restored into a second instance, and its editor opened
-// and closed while audio runs on another thread.
+// its state saved through the wrapper and restored into a second instance, its editor opened and
+// closed while audio runs on another thread, and the values a host set kept when the editor opens.
 
+#include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
 #include "CaseNames.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -433,6 +435,86 @@ TEST (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
 
         EXPECT_TRUE (audio.allFinite());
     }
+
+    plugin->releaseResources();
+}
+
+/** The normalised value the plug-in keeps of a normalised value set through the host: snapped
+    to the parameter's range, as the processor's own parameter snaps it. */
+float keptValue (const juce::AudioProcessorParameter& own, float set)
+{
+    const auto& ranged = dynamic_cast<const juce::RangedAudioParameter&> (own);
+    return ranged.convertTo0to1 (ranged.convertFrom0to1 (set));
+}
+
+/** Restores the plug-in's state, saved through the wrapper, into `reader`: the reader's
+    parameters then show the values the plug-in keeps. */
+void readStateInto (juce::AudioPluginInstance& plugin, juce::AudioPluginInstance& reader)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    reader.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+}
+
+/** Whether the editor itself writes a parameter: the window's size when it lays itself out, and
+    the six tabs, which switch one another off. */
+bool editorWrites (const char* parameterID)
+{
+    using namespace ParameterIds;
+
+    for (const auto* id : { windowWidth, windowHeight, lissajousButton, polarSampleButton, polarLevelButton, spectrumButton, settingsButton, infoButton })
+        if (std::string_view (id) == parameterID)
+            return true;
+
+    return false;
+}
+
+// Opening the editor in a host changes none of the values the host has set, but for those the
+// editor writes itself.
+TEST (HostedVst3, OpeningTheEditorLeavesTheValuesTheHostSet)
+{
+    const auto plugin = loadPlugin (48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+    const auto reader = loadPlugin (48000.0, 512);
+    ASSERT_NE (reader, nullptr);
+    const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    const auto& own = processor->getParameters();
+
+    // Values between a switch's two ends, at the middle that a button reads as on and around it,
+    // and between a list's entries, as automation sets them. Of the spectrum's view switches,
+    // Right gets 0.5 and Mid 0.8; the Y-axis range an entry other than the one a new display
+    // shows.
+    constexpr std::array<float, 4> values { 0.5f, 0.8f, 0.3f, 0.25f };
+    std::vector<int> checked;
+
+    for (int i = 0; i < own.size(); ++i)
+    {
+        if (editorWrites (parameterTable[static_cast<size_t> (i)].id))
+            continue;
+
+        plugin->getParameters()[i]->setValue (values[static_cast<size_t> (i) % values.size()]);
+        checked.push_back (i);
+    }
+
+    juce::AudioBuffer<float> block (2, 512);
+    block.clear();
+    juce::MidiBuffer midi;
+    plugin->processBlock (block, midi);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    readStateInto (*plugin, *reader);
+
+    for (const auto i : checked)
+        EXPECT_NEAR (reader->getParameters()[i]->getValue(), keptValue (*own[i], values[static_cast<size_t> (i) % values.size()]), 1.0e-6f) << own[i]->getName (128);
 
     plugin->releaseResources();
 }
