@@ -1,7 +1,8 @@
 // The built VST3 bundle loaded through JUCE's own VST3 host, as a DAW loads it: what the host
 // sees of the plug-in, what the plug-in plays compared with the processor run in this process,
 // its state saved through the wrapper and restored into a second instance, its editor opened and
-// closed while audio runs on another thread, and the values a host set kept when the editor opens.
+// closed while audio runs on another thread, and its parameters fuzzed from the message thread
+// and the audio thread at once, as a plug-in validator and a host's automation do.
 
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
@@ -18,13 +19,21 @@
     #include <X11/Xlib.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -348,20 +357,34 @@ TEST (HostedVst3, StateSavedThroughTheWrapperRestoresEveryParameterInASecondInst
 }
 
 //==================================================================================================
-/** Plays noise through a plug-in on a thread of its own, as a host's audio thread does. */
+/** Plays noise through a plug-in on a thread of its own, as a host's audio thread does: blocks of
+    a fixed size at about the pace of the sample rate. A host's automation, if given, runs on the
+    thread before each block. */
 class AudioThread
 {
 public:
-    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay) : plugin (pluginToPlay)
+    explicit AudioThread (juce::AudioPluginInstance& pluginToPlay,
+                          int framesPerBlock = 256,
+                          double sampleRate = 48000.0,
+                          std::function<void()> automationToRun = {})
+        : plugin (pluginToPlay),
+          blockFrames (framesPerBlock),
+          blockDuration (static_cast<double> (framesPerBlock) / sampleRate),
+          automation (std::move (automationToRun))
     {
         thread = std::thread ([this]
                               { run(); });
     }
 
-    ~AudioThread()
+    ~AudioThread() { stop(); }
+
+    /** Ends the loop after the block in progress and waits for the thread. */
+    void stop()
     {
         running = false;
-        thread.join();
+
+        if (thread.joinable())
+            thread.join();
     }
 
     long blocks() const noexcept { return blocksPlayed.load(); }
@@ -372,11 +395,14 @@ private:
     {
         std::mt19937 rng (3);
         std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
-        juce::AudioBuffer<float> block (2, 256);
+        juce::AudioBuffer<float> block (2, blockFrames);
         juce::MidiBuffer midi;
 
         while (running)
         {
+            if (automation)
+                automation();
+
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < block.getNumSamples(); ++i)
                     block.setSample (c, i, noise (rng));
@@ -389,13 +415,14 @@ private:
                         finite = false;
 
             ++blocksPlayed;
-
-            // About the pace of 256 frames at 48 kHz.
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            std::this_thread::sleep_for (blockDuration);
         }
     }
 
     juce::AudioPluginInstance& plugin;
+    const int blockFrames;
+    const std::chrono::duration<double> blockDuration;
+    const std::function<void()> automation;
     std::atomic<bool> running { true };
     std::atomic<long> blocksPlayed { 0 };
     std::atomic<bool> finite { true };
@@ -517,5 +544,183 @@ TEST (HostedVst3, OpeningTheEditorLeavesTheValuesTheHostSet)
         EXPECT_NEAR (reader->getParameters()[i]->getValue(), keptValue (*own[i], values[static_cast<size_t> (i) % values.size()]), 1.0e-6f) << own[i]->getName (128);
 
     plugin->releaseResources();
+}
+
+//==================================================================================================
+// What a plug-in validator does when it fuzzes the parameters of a plug-in that a host plays:
+// random values set from the message thread, with the texts a host shows for them, and from the
+// audio thread as a host's automation, while the editor is opened, shown and closed again and
+// the host stops the plug-in and prepares it for other sample rates and block sizes. A fault
+// that needs the two threads to meet in the plug-in (an editor, a display or a listener used
+// after it is gone, a block's buffers changed under the audio thread) shows here as wrong
+// values or output, and under AddressSanitizer or ThreadSanitizer as the fault itself.
+
+/** The seed of the fuzzing: SORVANE_FUZZ_SEED when it is set, so that a failing case can be
+    repeated, otherwise a fixed one. The values each thread sets follow from it; how the two
+    threads interleave does not. */
+unsigned fuzzSeed()
+{
+    if (const auto* text = std::getenv ("SORVANE_FUZZ_SEED"))
+        return static_cast<unsigned> (std::strtoul (text, nullptr, 10));
+
+    return 20240611u;
+}
+
+struct FuzzRound
+{
+    double sampleRate;
+    int blockFrames;
+};
+
+/** The three rates and three block sizes a validator tries, each rate with two of the sizes. */
+constexpr std::array<FuzzRound, 6> fuzzRounds { { { 44100.0, 64 }, { 48000.0, 512 }, { 96000.0, 1024 }, { 44100.0, 1024 }, { 48000.0, 64 }, { 96000.0, 512 } } };
+
+TEST (HostedVst3, ParameterFuzzingFromBothThreadsWhileTheEditorComesAndGoes)
+{
+    const auto seed = fuzzSeed();
+    std::cout << "parameter fuzzing seed " << seed << " (SORVANE_FUZZ_SEED=" << seed << " repeats it)" << std::endl;
+    RecordProperty ("seed", std::to_string (seed));
+
+    const auto plugin = loadPlugin (fuzzRounds[0].sampleRate, fuzzRounds[0].blockFrames);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    // The values the plug-in keeps are read through its state, restored into a second instance.
+    const auto reader = loadPlugin (48000.0, 512);
+    ASSERT_NE (reader, nullptr);
+
+    // The processor's own parameters give the values the plug-in keeps.
+    const auto processor = std::make_unique<SorvanePluginAudioProcessor>();
+    const auto& own = processor->getParameters();
+    const auto& hosted = plugin->getParameters();
+    ASSERT_EQ (hosted.size(), own.size() + 1);
+
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+
+    // The editor is opened or closed in the middle of each round, so that it also stays open
+    // across every other stop and preparation, as a host may leave it.
+    constexpr int slicesPerHalfRound = 5;
+    constexpr int changesPerSlice = 4;
+    constexpr int sliceMs = 15;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+    const auto openOrCloseTheEditor = [&]
+    {
+        if (editor != nullptr)
+        {
+            editor.reset();
+            EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+            return;
+        }
+
+        editor.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        // On screen in a window of its own, as a host shows it.
+        editor->setOpaque (true);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    };
+
+    for (size_t roundNumber = 0; roundNumber < fuzzRounds.size(); ++roundNumber)
+    {
+        const auto round = fuzzRounds[roundNumber];
+        SCOPED_TRACE (std::to_string (static_cast<int> (round.sampleRate)) + " Hz, blocks of " + std::to_string (round.blockFrames));
+
+        // Every other parameter is the message thread's, the rest the audio thread's, the other
+        // way round in the next round; the wrapper's bypass and the parameters the editor writes
+        // are always the audio thread's. What the message thread sets, only the message thread
+        // changes, so that its last value is the one the plug-in must keep.
+        std::vector<int> messageThreadsParameters, audioThreadsParameters;
+
+        for (int i = 0; i < hosted.size(); ++i)
+        {
+            const auto audioThreads = i >= own.size() || editorWrites (parameterTable[static_cast<size_t> (i)].id)
+                                      || (static_cast<size_t> (i) + roundNumber) % 2 == 1;
+            (audioThreads ? audioThreadsParameters : messageThreadsParameters).push_back (i);
+        }
+
+        // The host's automation: one parameter to a random value before each block.
+        auto automation = [&hosted, &audioThreadsParameters, automationRng = std::mt19937 (seed + 1 + static_cast<unsigned> (roundNumber))]() mutable
+        {
+            std::uniform_int_distribution<size_t> pick (0, audioThreadsParameters.size() - 1);
+            std::uniform_real_distribution<float> automationUnit (0.0f, 1.0f);
+            hosted[audioThreadsParameters[pick (automationRng)]]->setValue (automationUnit (automationRng));
+        };
+
+        // The message thread sets its parameters in turns, each in an order of its own, so that
+        // every one of them is set several times a round.
+        std::vector<int> turn;
+        std::vector<std::optional<float>> lastSet (static_cast<size_t> (own.size()));
+
+        // A value set as a validator sets it, with the texts a host shows for it and reads back.
+        const auto fuzzFromTheMessageThread = [&]
+        {
+            if (turn.empty())
+            {
+                turn = messageThreadsParameters;
+                std::shuffle (turn.begin(), turn.end(), rng);
+            }
+
+            const auto index = turn.back();
+            turn.pop_back();
+            auto& parameter = *hosted[index];
+            const auto value = unit (rng);
+            parameter.setValue (value);
+            lastSet[static_cast<size_t> (index)] = value;
+
+            const auto text = parameter.getText (value, 1024);
+            EXPECT_TRUE (text.isNotEmpty()) << parameter.getName (128) << " at " << value;
+            EXPECT_EQ (parameter.getCurrentValueAsText(), text) << parameter.getName (128);
+            const auto valueOfText = parameter.getValueForText (text);
+            EXPECT_TRUE (valueOfText >= 0.0f && valueOfText <= 1.0f) << parameter.getName (128) << ": " << text;
+        };
+
+        plugin->prepareToPlay (round.sampleRate, round.blockFrames);
+
+        {
+            AudioThread audio (*plugin, round.blockFrames, round.sampleRate, automation);
+
+            for (int half = 0; half < 2; ++half)
+            {
+                if (half == 1)
+                    openOrCloseTheEditor();
+
+                for (int slice = 0; slice < slicesPerHalfRound; ++slice)
+                {
+                    for (int i = 0; i < changesPerSlice; ++i)
+                        fuzzFromTheMessageThread();
+
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs);
+                }
+            }
+
+            audio.stop();
+            EXPECT_GT (audio.blocks(), 0);
+            EXPECT_TRUE (audio.allFinite());
+        }
+
+        // The host hands the last changes over with the next block, as a DAW does.
+        juce::AudioBuffer<float> block (2, round.blockFrames);
+        block.clear();
+        juce::MidiBuffer midi;
+        plugin->processBlock (block, midi);
+
+        readStateInto (*plugin, *reader);
+
+        for (const auto index : messageThreadsParameters)
+        {
+            const auto& last = lastSet[static_cast<size_t> (index)];
+            ASSERT_TRUE (last.has_value());
+            EXPECT_NEAR (reader->getParameters()[index]->getValue(), keptValue (*own[index], *last), 1.0e-6f) << own[index]->getName (128);
+        }
+
+        plugin->releaseResources();
+    }
+
+    editor.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
 }
 } // namespace
