@@ -60,7 +60,7 @@ collect() {
     local title=$1 status=0
     current_step=$title
     wait "${background_pid[$title]}" || status=$?
-    unset "background_pid[$title]"
+    background_pid[$title]=""
     echo "== $title (ran in the background)"
     cat "${background_log[$title]}"
     if [ "$status" -ne 0 ]; then
@@ -74,19 +74,30 @@ collect() {
 report_end() {
     local status=$? title
     for title in "${!background_pid[@]}"; do
+        [ -n "${background_pid[$title]}" ] || continue
         kill -TERM -- "-${background_pid[$title]}" 2> /dev/null || true
         echo "== Stopped in the background: $title (its output: ${background_log[$title]})"
     done
-    [ "$status" -eq 0 ] && rm -rf "$background_dir"
     local minutes=$((($(date +%s) - command_start) / 60)) seconds=$((($(date +%s) - command_start) % 60))
     if [ "$status" -eq 0 ]; then
         echo "== All tests passed in ${minutes} min ${seconds} s"
     else
         echo "== The test command failed${current_step:+ in \"$current_step\"} after ${minutes} min ${seconds} s"
     fi
-    if command -v ccache > /dev/null; then
-        ccache --show-stats | sed -n '1,/Misses/p' | sed 's/^/   ccache: /'
+    if [ -s "$background_dir/ccache-before" ]; then
+        echo "   ccache in this command: $(ccache_counts | compiles_since "$background_dir/ccache-before")"
     fi
+    [ "$status" -eq 0 ] && rm -rf "$background_dir"
+}
+
+# The compiler cache's counters, to print what this command found in it.
+ccache_counts() { ccache --print-stats 2> /dev/null | grep -E '^(direct_cache_hit|preprocessed_cache_hit|cache_miss)[[:space:]]' || true; }
+compiles_since() {
+    awk -v before="$1" 'BEGIN { while ((getline line < before) > 0) { split(line, f, "\t"); was[f[1]] = f[2] } }
+        { now[$1] = $2 }
+        END { hits = now["direct_cache_hit"] + now["preprocessed_cache_hit"] - was["direct_cache_hit"] - was["preprocessed_cache_hit"]
+              misses = now["cache_miss"] - was["cache_miss"]
+              printf "%d compilations found in the cache, %d compiled\n", hits, misses }'
 }
 trap report_end EXIT
 
@@ -175,6 +186,7 @@ linux_end_to_end() {
 #--------------------------------------------------------------------------------------------------
 step "Dependencies (apt-get)" dependencies
 export SORVANE_DEPS_INSTALLED=1
+ccache_counts > "$background_dir/ccache-before"
 step "Static checks: the engine stays free of JUCE, formatting" static_checks
 # Fetched from Debian and built once per machine (a cache folder outside the clone).
 background "Windows libraries from Debian's source packages" ./scripts/build-windows.sh --dependencies-only

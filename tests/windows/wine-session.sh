@@ -7,7 +7,8 @@
 # The sourcing script calls, in order:
 #   wine_session_begin <name> <keep>        sets WORK, and the clean-up at exit
 #   wine_start_display <width>x<height>     sets DISPLAY
-#   wine_prepare_prefix [<LogPixels>]       sets WINEPREFIX, HOME and Wine's settings
+#   wine_prepare_prefix [<LogPixels>]       sets WINEPREFIX, HOME and Wine's settings, and starts
+#                                           the session's Wine server
 # and then runs Windows programs with `wine`. Paths given to them go through wine_path.
 #
 # The display comes before the prefix: a Wine server started without a display serves the
@@ -82,6 +83,15 @@ wine_prepare_prefix() {
         wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f > /dev/null 2>&1
         wineserver -w
     fi
+
+    # One Wine server for the rest of the session, and Wine's own processes (services.exe and the
+    # services it starts) started now, with logs of their own as their output. A Windows program
+    # started while no server runs starts the server and those processes itself, and they keep its
+    # standard output and error open: whoever reads those (ctest, a pipe through tr) then waits
+    # until the session's last program has ended and the server has gone, so that a test of a
+    # second holds one of ctest's parallel places for as long as the longest test runs.
+    wineserver -p > "$WORK/wineserver.log" 2>&1
+    wine cmd /c exit > "$WORK/wine-services.log" 2>&1
 }
 
 # wine_path <path>: the path as a Windows program names it (Wine's drive Z: is the root folder).

@@ -32,7 +32,8 @@ echo "== Wine prefix"
 wine_prepare_prefix
 
 echo "== The Windows build's tests under Wine"
-(cd "$WIN_BUILD" && ctest --output-on-failure --parallel "$(nproc)")
+# One test more than there are cores: under Wine a test spends much of its time waiting on Wine.
+(cd "$WIN_BUILD" && ctest --output-on-failure --parallel "$(($(nproc) + 1))")
 
 # Windows programs write \r\n line ends.
 run_windows_tool() { wine "$WIN_TOOL" "$@" | tr -d '\r'; }
