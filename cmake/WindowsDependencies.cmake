@@ -68,7 +68,13 @@ set(prefix "${SORVANE_WINDOWS_DEPS}")
 set(work "${SORVANE_WORK_DIR}")
 set(ENV{SORVANE_WINDOWS_DEPS} "${prefix}")
 
-cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+# As many jobs as the cores the caller may run on (scripts/build-windows.sh passes nproc's count,
+# which honours taskset); CMake's own count is the machine's.
+if(SORVANE_JOBS)
+    set(jobs ${SORVANE_JOBS})
+else()
+    cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
 
 file(MAKE_DIRECTORY "${prefix}/stamps" "${work}")
 

@@ -24,7 +24,7 @@ deps=${SORVANE_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane/windows-dep
 export SORVANE_WINDOWS_DEPS="$deps"
 
 echo "== Windows dependencies (in $deps)"
-cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" \
+cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" -D SORVANE_JOBS="$(nproc)" \
       -P cmake/WindowsDependencies.cmake
 [ "${1:-}" = "--dependencies-only" ] && exit 0
 
