@@ -51,7 +51,12 @@ background() {
     background_log[$title]=$log
     # A process group of its own, so that a failure elsewhere stops all it started.
     set -m
-    "$@" > "$log" 2>&1 &
+    (
+        status=0
+        "$@" || status=$?
+        date +%s > "$log.end"
+        exit "$status"
+    ) > "$log" 2>&1 &
     background_pid[$title]=$!
     set +m
 }
@@ -67,7 +72,9 @@ collect() {
         echo "== FAILED: $title (after $(($(date +%s) - background_start[$title])) s, exit status $status)"
         exit "$status"
     fi
-    echo "== $title: $(($(date +%s) - background_start[$title])) s, finished $(($(date +%s) - command_start)) s into the command"
+    local end
+    end=$(cat "${background_log[$title]}.end")
+    echo "== $title: $((end - background_start[$title])) s, finished $((end - command_start)) s into the command"
     current_step=""
 }
 
