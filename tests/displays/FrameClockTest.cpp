@@ -531,10 +531,22 @@ TEST (RefreshlessWindow, GetsItsFramesFromTheClocksOwnTimerAndFollowsTheRefreshO
     EXPECT_FALSE (clock->isFollowingRefresh());
     EXPECT_TRUE (clock->isTicking());
 
-    // About one frame per 16 ms tick: the display's timer keeps its rate.
+    // About one frame per 16 ms tick: the display's timer keeps the rate of a plain 16 ms timer
+    // of the same message thread. Counted against that timer's ticks rather than the clock on the
+    // wall: a busy machine holds the message thread back, and both timers with it.
+    struct PlainTimer final : public juce::Timer
+    {
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } plainTimer;
+
     const auto calls = window.display.calls;
-    runLoopFor (500);
-    EXPECT_GE (window.display.calls - calls, 20);
+    plainTimer.startTimer (16);
+    ASSERT_TRUE (runMessageLoopUntil ([&]
+                                      { return plainTimer.ticks >= 31; },
+                                      30000));
+    plainTimer.stopTimer();
+    EXPECT_GE (window.display.calls - calls, 20) << "in " << plainTimer.ticks << " ticks of a plain 16 ms timer";
     EXPECT_GE (window.display.paints, 20);
 
     // Once the refresh comes, it drives the clock.
