@@ -35,6 +35,11 @@ ToolProcess::Result ToolProcess::run (const juce::File& program, const juce::Str
         return result;
     }
 
+    // On Windows the reading above stops when the pipe is found empty and the program then found
+    // ended: what it wrote between the two looks is still in the pipe. Now that it has ended, all
+    // it wrote is there.
+    result.output += child.readAllProcessOutput();
+
     result.finished = true;
     result.exitCode = static_cast<int> (child.getExitCode());
     return result;
