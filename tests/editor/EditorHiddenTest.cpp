@@ -62,9 +62,14 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
                                       { return editor->framePacer.getFramesPainted() >= 10; },
                                       5000));
     ASSERT_TRUE (processor->areDisplaysShown());
+    // Fed while shown: the scope moves on with the audio. Waited for, not assumed after a number
+    // of blocks, which a busy machine can play before the scope's feed has run.
     const auto pointsBefore = scope.getPoint (0);
     audio.waitForBlocks (20);
-    EXPECT_NE (scope.getPoint (0), pointsBefore);
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      { return scope.getPoint (0) != pointsBefore; },
+                                      5000))
+        << "not fed while shown";
 
     GetParam().hide (*editor, desktop);
     ASSERT_TRUE (runMessageLoopUntil ([&]
