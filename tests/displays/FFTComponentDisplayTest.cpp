@@ -2,6 +2,7 @@
 #include "displays/FFTComponent.h"
 #include "displays/SpectrumTestTree.h"
 #include "editor/DisplayParameters.h"
+#include "juce/MessageLoop.h"
 #include "juce/RecordingRenderer.h"
 #include "look/AppDesLookAndFeel.h"
 
@@ -189,6 +190,7 @@ TEST (FFTComponent, FollowsTheParametersAfterAttaching)
     // Clicking a view button sets its parameter.
     display->getViewButton (FFTComponent::leftView).triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_GT (processor.tree.getParameter ("leftButton")->getValue(), 0.5f);
 
     // Once the display is gone, parameter changes reach nothing.

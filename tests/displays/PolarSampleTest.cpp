@@ -1,5 +1,6 @@
 #include "DisplayTestHelpers.h"
 #include "displays/PolarSampleComponent.h"
+#include "juce/MessageLoop.h"
 #include "juce/ParameterTreeProcessor.h"
 
 #include "CaseNames.h"
@@ -412,6 +413,7 @@ TEST (PolarSampleButton, FollowsThePartyModeParameter)
     // A click toggles the button, which writes the parameter and the mode.
     scope.getPartyButton().triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_TRUE (deliverPostedMessages());
     EXPECT_TRUE (scope.isPartyMode());
     EXPECT_EQ (host->tree.getRawParameterValue ("party_mode")->load(), 1.0f);
 

@@ -85,8 +85,16 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
     const auto points = pointsOf (scope);
     std::vector<float> levels;
 
-    for (int look = 0; look < 5; ++look)
+    // Half a second at least, and until the audio has played 20 blocks past the first look (a
+    // busy machine can hold the audio thread back for a while).
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    levels.push_back (processor->getInputRmsDbL());
+    const auto blocksAtFirstLook = audio.blocksDone();
+    const auto lookingUntil = juce::Time::getMillisecondCounterHiRes() + 20000.0;
+
+    for (int look = 1; look < 5 || audio.blocksDone() <= blocksAtFirstLook + 20; ++look)
     {
+        ASSERT_LT (juce::Time::getMillisecondCounterHiRes(), lookingUntil) << "the audio stopped while the editor was hidden";
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         levels.push_back (processor->getInputRmsDbL());
         EXPECT_FALSE (clock->isTicking());
@@ -106,7 +114,10 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
                                       2000));
     EXPECT_TRUE (processor->areDisplaysShown());
     audio.waitForBlocks (20);
-    EXPECT_NE (pointsOf (scope), points);
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      { return pointsOf (scope) != points; },
+                                      5000))
+        << "not fed once shown again";
 
     // A panel in the display's place pauses the feed too, with the window shown.
     editor->settingsTab.triggerClick();

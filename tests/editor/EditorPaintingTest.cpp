@@ -41,6 +41,7 @@ TEST_P (EditorOpaqueDisplays, DrawTheBackgroundUnderThemAndHideNoOtherChild)
     editor.setSize (c.width, c.height);
     editor.tabs()[static_cast<size_t> (c.tab)]->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     juce::Component* displays[] = { &editor.vectorscopeFrame.getScope(), &editor.polarSampleFrame.getScope(), &editor.polarLevelFrame.getScope(), &editor.spectrumDisplay };
     auto* shown = displays[c.tab];
@@ -382,6 +383,7 @@ TEST_P (EditorDisplayAtScale, LaysItsStaticPartOverTheBackdropAtTheScreensResolu
     editor.setSize (c.view.width, c.view.height);
     editor.tabs()[static_cast<size_t> (c.view.tab)]->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     juce::Component* displays[] = { &editor.vectorscopeFrame.getScope(), &editor.polarSampleFrame.getScope(), &editor.polarLevelFrame.getScope(), &editor.spectrumDisplay };
     auto& display = *displays[c.view.tab];

@@ -5,6 +5,7 @@
 
 #include "editor/EditorTestHelpers.h"
 #include "juce/BlockLoopThread.h"
+#include "juce/MessageLoop.h"
 #include "juce/ProcessorBlocks.h"
 
 #include <gtest/gtest.h>
@@ -72,10 +73,7 @@ TEST (EditorTeardown, OpeningAndClosingEditorsWhileAudioRunsIsSafe)
 
         if (round < rounds - 2)
         {
-            for (int wait = 0; wait < 200 && ! fed(); ++wait)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-            EXPECT_TRUE (fed());
+            EXPECT_TRUE (runMessageLoopUntil (fed, 10000));
         }
 
         EXPECT_EQ (editor->spectrumDisplay.isActive(), view == 3);

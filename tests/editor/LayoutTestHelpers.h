@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "juce/MessageLoop.h"
 #include "processor/ParameterTable.h"
 #include "processor/PluginProcessor.h"
 
@@ -55,6 +56,7 @@ inline void click (juce::Button& button)
 {
     button.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (deliverPostedMessages()) << "the click was not delivered";
 }
 } // namespace LayoutTest
 

@@ -92,8 +92,10 @@ TEST_P (SettingsOpening, LeavesEveryParameterAsItWas)
     {
         auto editor = makeEditor (*processor);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        ASSERT_TRUE (deliverPostedMessages());
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (deliverPostedMessages());
 
     const auto& parameters = processor->getParameters();
     ASSERT_EQ (parameters.size(), static_cast<int> (before.size()));

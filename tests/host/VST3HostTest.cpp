@@ -8,6 +8,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "CaseNames.h"
+#include "juce/MessageLoop.h"
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -453,7 +454,10 @@ TEST (HostedVst3, EditorOpensAndClosesWhileAudioRuns)
 
             EXPECT_EQ (editor->getWidth(), 760);
             EXPECT_EQ (editor->getHeight(), 650);
-            EXPECT_GT (audio.blocks(), blocksBefore) << "audio ran while the editor was open";
+            EXPECT_TRUE (runMessageLoopUntil ([&]
+                                              { return audio.blocks() > blocksBefore; },
+                                              10000))
+                << "audio ran while the editor was open";
 
             editor.reset();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (200);

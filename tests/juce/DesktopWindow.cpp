@@ -156,18 +156,3 @@ void DesktopWindow::clickAt (juce::Point<int> point)
     send ({}, timeMs + 60);
     timeMs += 1000;
 }
-
-bool runMessageLoopUntil (const std::function<bool()>& condition, int maxMs)
-{
-    const auto end = juce::Time::getMillisecondCounterHiRes() + maxMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}

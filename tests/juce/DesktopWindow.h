@@ -1,8 +1,7 @@
 #pragma once
 
+#include "juce/MessageLoop.h"
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
 
 /** Puts a component on the desktop, in a window of its own, for as long as this object lives,
     and delivers mouse clicks to that window as the window system does: through the window's
@@ -34,7 +33,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (DesktopWindow)
 };
-
-/** Runs the message loop (in steps of a few milliseconds) until the condition holds, for at most
-    maxMs milliseconds; returns whether it came to hold. */
-bool runMessageLoopUntil (const std::function<bool()>& condition, int maxMs);

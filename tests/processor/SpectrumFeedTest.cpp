@@ -3,6 +3,7 @@
 
 #include "displays/FFTComponent.h"
 #include "juce/BlockLoopThread.h"
+#include "juce/MessageLoop.h"
 #include "juce/ProcessorBlocks.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorTestHelpers.h"
@@ -186,8 +187,9 @@ TEST (SpectrumFeed, BlockWithoutChannelsSwitchesTheAnalyserOffOnTheMessageThread
     analyser->setActive (true);
     juce::AudioBuffer<float> noneFloat (0, 64);
     processor->processBlock (noneFloat, midi);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
-    EXPECT_FALSE (analyser->isActive());
+    EXPECT_TRUE (runMessageLoopUntil ([&]
+                                      { return ! analyser->isActive(); },
+                                      10000));
 
     processor->setSpectrumAnalyser (nullptr);
 }
