@@ -26,14 +26,41 @@ CORPUS=${3:-}
 WIN_TOOL="$WIN_BUILD/tests/e2e/sorvane_offline.exe"
 LINUX_TOOL="$LINUX_BUILD/tests/e2e/sorvane_offline"
 
+# The tests whose windows take turns on a desktop (DESKTOP_WINDOWS in tests/CMakeLists.txt) share
+# the longest of them out between two Wine sessions, each with a display, a prefix and so a
+# desktop of its own: these run in the second, everything else in the first.
+SECOND_SESSION_TESTS='^(sorvane_tests/2-of-2|sorvane_vst3_host_tests)$'
+
 wine_session_begin wine-tests "${SORVANE_KEEP:-0}"
+(
+    # Stopped (by the first session's clean-up), it stops its tests and cleans up after itself.
+    wine_session_begin wine-tests-second "${SORVANE_KEEP:-0}"
+    tests=""
+    trap '[ -z "$tests" ] || kill "$tests" 2> /dev/null; exit 143' TERM
+    wine_start_display 1920x1080
+    wine_prepare_prefix
+    cd "$WIN_BUILD"
+    ctest --output-on-failure -R "$SECOND_SESSION_TESTS" &
+    tests=$!
+    wait "$tests"
+) > "$WORK/second-session.log" 2>&1 &
+second_session=$!
+WINE_SESSION_PIDS+=("$second_session")
 wine_start_display 1920x1080
 echo "== Wine prefix"
 wine_prepare_prefix
 
 echo "== The Windows build's tests under Wine"
 # One test more than there are cores: under Wine a test spends much of its time waiting on Wine.
-(cd "$WIN_BUILD" && ctest --output-on-failure --parallel "$(($(nproc) + 1))")
+first_status=0
+(cd "$WIN_BUILD" && ctest --output-on-failure --parallel "$(($(nproc) + 1))" -E "$SECOND_SESSION_TESTS") || first_status=$?
+second_status=0
+wait "$second_session" || second_status=$?
+echo "== The Windows build's tests under Wine, in a second session"
+cat "$WORK/second-session.log"
+if [ "$first_status" -ne 0 ] || [ "$second_status" -ne 0 ]; then
+    exit 1
+fi
 
 # Windows programs write \r\n line ends.
 run_windows_tool() { wine "$WIN_TOOL" "$@" | tr -d '\r'; }
