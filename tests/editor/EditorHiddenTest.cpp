@@ -187,17 +187,29 @@ struct EditorAt
         timer = timers[c.view];
     }
 
-    /** The display's timer and its paint, as one frame of a window on the screen. */
+    /** The display's timer and its paint, as one frame of a window on the screen: painted as
+        DisplayTest::paintAlone paints, into a transparent image of the display's size, but the
+        same image every frame (keep a copy to hold on to a frame). A new image of this size a
+        frame costs more than the painting under Wine, whose heap maps such blocks afresh. */
     juce::Image frame()
     {
         timer->timerCallback();
-        return DisplayTest::paintAlone (*display);
+
+        if (picture.getBounds() == display->getLocalBounds())
+            picture.clear (picture.getBounds());
+        else
+            picture = juce::Image (juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
+
+        juce::Graphics g (picture);
+        display->paint (g);
+        return picture;
     }
 
     std::unique_ptr<SorvanePluginAudioProcessor> processor = EditorTestHelpers::makeProcessor();
     std::unique_ptr<Editor> editor;
     juce::Component* display = nullptr;
     FrameTimer* timer = nullptr;
+    juce::Image picture;
 };
 
 /** The pixels that a signal has drawn (in an accent colour, where the scope without a signal
@@ -285,7 +297,7 @@ TEST_P (DisplayAfterAHide, ShowsWhatADisplayThatStayedShownShows)
     };
 
     ASSERT_TRUE (hidden.processor->areDisplaysShown());
-    const auto withoutSignal = hidden.frame();
+    const auto withoutSignal = hidden.frame().createCopy();
 
     juce::Image beforeTheHide;
 
