@@ -28,7 +28,8 @@ LINUX_TOOL="$LINUX_BUILD/tests/e2e/sorvane_offline"
 
 # The tests whose windows take turns on a desktop (DESKTOP_WINDOWS in tests/CMakeLists.txt) share
 # the longest of them out between two Wine sessions, each with a display, a prefix and so a
-# desktop of its own: these run in the second, everything else in the first.
+# desktop of its own: these run in the second (which fails if the names no longer match),
+# everything else in the first.
 SECOND_SESSION_TESTS='^(sorvane_tests/2-of-2|sorvane_vst3_host_tests)$'
 
 wine_session_begin wine-tests "${SORVANE_KEEP:-0}"
@@ -40,7 +41,7 @@ wine_session_begin wine-tests "${SORVANE_KEEP:-0}"
     wine_start_display 1920x1080
     wine_prepare_prefix
     cd "$WIN_BUILD"
-    ctest --output-on-failure -R "$SECOND_SESSION_TESTS" &
+    ctest --output-on-failure --no-tests=error -R "$SECOND_SESSION_TESTS" &
     tests=$!
     wait "$tests"
 ) > "$WORK/second-session.log" 2>&1 &
