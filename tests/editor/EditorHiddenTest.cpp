@@ -81,7 +81,6 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
     // The scope was cleared when its feed paused (a block under way then may have added its pairs).
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     const auto frames = editor->framePacer.getFramesPainted();
-    const auto blocks = audio.blocksDone();
     const auto points = pointsOf (scope);
     std::vector<float> levels;
 
@@ -94,14 +93,13 @@ TEST_P (EditorHidden, PaintsNothingAndPausesTheDisplaysWhileTheMetersGoOn)
 
     for (int look = 1; look < 5 || audio.blocksDone() <= blocksAtFirstLook + 20; ++look)
     {
-        ASSERT_LT (juce::Time::getMillisecondCounterHiRes(), lookingUntil) << "the audio stopped while the editor was hidden";
+        ASSERT_LT (juce::Time::getMillisecondCounterHiRes(), lookingUntil) << "the audio did not go on while the editor was hidden";
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
         levels.push_back (processor->getInputRmsDbL());
         EXPECT_FALSE (clock->isTicking());
     }
 
     EXPECT_EQ (editor->framePacer.getFramesPainted(), frames);
-    EXPECT_GT (audio.blocksDone(), blocks + 20);
     EXPECT_EQ (pointsOf (scope), points) << "not fed";
     EXPECT_GE (std::count (points.begin(), points.end(), juce::Point<float>()), PolarLevelComponent::pointCount - 52) << "cleared";
     EXPECT_GT (levels.back(), -30.0f);
