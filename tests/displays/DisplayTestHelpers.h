@@ -10,15 +10,32 @@
 /** Rendering and pixel checks shared by the display tests. */
 namespace DisplayTest
 {
-/** Paints the component alone (not its children) into a transparent image that has `margin`
-    pixels of room on every side, so that drawing beyond the component's edges stays visible.
-    Component pixel (x, y) is image pixel (x + margin, y + margin). */
-inline juce::Image paintAlone (juce::Component& component, int margin = 0)
+/** Paints the component alone (not its children) into `image`, made a transparent image that has
+    `margin` pixels of room on every side, so that drawing beyond the component's edges stays
+    visible. Component pixel (x, y) is image pixel (x + margin, y + margin). An image that already
+    has that size is cleared and painted again: for a test that paints many frames, since a new
+    image of a display's size a frame costs more than the painting under Wine, whose heap maps
+    such blocks afresh. */
+inline void paintAloneInto (juce::Image& image, juce::Component& component, int margin = 0)
 {
-    juce::Image image (juce::Image::ARGB, component.getWidth() + 2 * margin, component.getHeight() + 2 * margin, true);
+    const auto width = component.getWidth() + 2 * margin;
+    const auto height = component.getHeight() + 2 * margin;
+
+    if (image.isValid() && image.getWidth() == width && image.getHeight() == height)
+        image.clear (image.getBounds());
+    else
+        image = juce::Image (juce::Image::ARGB, width, height, true);
+
     juce::Graphics g (image);
     g.setOrigin ({ margin, margin });
     component.paint (g);
+}
+
+/** The same into a new image. */
+inline juce::Image paintAlone (juce::Component& component, int margin = 0)
+{
+    juce::Image image;
+    paintAloneInto (image, component, margin);
     return image;
 }
 

@@ -185,21 +185,12 @@ struct EditorAt
         timer = timers[c.view];
     }
 
-    /** The display's timer and its paint, as one frame of a window on the screen: painted as
-        DisplayTest::paintAlone paints, into a transparent image of the display's size, but the
-        same image every frame (keep a copy to hold on to a frame). A new image of this size a
-        frame costs more than the painting under Wine, whose heap maps such blocks afresh. */
+    /** The display's timer and its paint, as one frame of a window on the screen: the same image
+        every frame (keep a copy to hold on to a frame). */
     juce::Image frame()
     {
         timer->timerCallback();
-
-        if (picture.getBounds() == display->getLocalBounds())
-            picture.clear (picture.getBounds());
-        else
-            picture = juce::Image (juce::Image::ARGB, display->getWidth(), display->getHeight(), true);
-
-        juce::Graphics g (picture);
-        display->paint (g);
+        DisplayTest::paintAloneInto (picture, *display);
         return picture;
     }
 

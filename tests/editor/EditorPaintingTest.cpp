@@ -39,9 +39,7 @@ TEST_P (EditorOpaqueDisplays, DrawTheBackgroundUnderThemAndHideNoOtherChild)
     LayoutTest::OpenEditor open (c.width, c.height);
     auto& editor = *open.editor;
     editor.setSize (c.width, c.height);
-    editor.tabs()[static_cast<size_t> (c.tab)]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ASSERT_TRUE (deliverPostedMessages());
+    ASSERT_NO_FATAL_FAILURE (LayoutTest::click (*editor.tabs()[static_cast<size_t> (c.tab)]));
 
     juce::Component* displays[] = { &editor.vectorscopeFrame.getScope(), &editor.polarSampleFrame.getScope(), &editor.polarLevelFrame.getScope(), &editor.spectrumDisplay };
     auto* shown = displays[c.tab];
@@ -381,9 +379,7 @@ TEST_P (EditorDisplayAtScale, LaysItsStaticPartOverTheBackdropAtTheScreensResolu
     LayoutTest::OpenEditor open (c.view.width, c.view.height);
     auto& editor = *open.editor;
     editor.setSize (c.view.width, c.view.height);
-    editor.tabs()[static_cast<size_t> (c.view.tab)]->triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ASSERT_TRUE (deliverPostedMessages());
+    ASSERT_NO_FATAL_FAILURE (LayoutTest::click (*editor.tabs()[static_cast<size_t> (c.view.tab)]));
 
     juce::Component* displays[] = { &editor.vectorscopeFrame.getScope(), &editor.polarSampleFrame.getScope(), &editor.polarLevelFrame.getScope(), &editor.spectrumDisplay };
     auto& display = *displays[c.view.tab];
