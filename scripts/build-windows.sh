@@ -10,6 +10,7 @@
 # cross-built from Debian's source packages (cmake/WindowsDependencies.cmake) into a folder outside
 # the clone, reused by later builds while their Debian versions stay the same:
 #   SORVANE_WINDOWS_DEPS   that folder (default: ${XDG_CACHE_HOME:-~/.cache}/sorvane/windows-deps)
+#   SORVANE_BUILD_JOBS     how many compilers run at once (default: the cores it may use, nproc)
 #
 #   scripts/build-windows.sh [--dependencies-only]
 set -eu
@@ -20,11 +21,12 @@ if [ "${SORVANE_DEPS_INSTALLED:-0}" != 1 ]; then
     ./scripts/install-deps.sh windows
 fi
 
+jobs=${SORVANE_BUILD_JOBS:-$(nproc)}
 deps=${SORVANE_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/sorvane/windows-deps}
 export SORVANE_WINDOWS_DEPS="$deps"
 
 echo "== Windows dependencies (in $deps)"
-cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" -D SORVANE_JOBS="$(nproc)" \
+cmake -D SORVANE_WINDOWS_DEPS="$deps" -D SORVANE_WORK_DIR="$PWD/build/windows-deps" -D SORVANE_JOBS="$jobs" \
       -P cmake/WindowsDependencies.cmake
 [ "${1:-}" = "--dependencies-only" ] && exit 0
 
@@ -36,7 +38,7 @@ echo "== Windows build"
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
       -DSORVANE_WINDOWS_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" -DJUCE_DIR="$juce_dir"
-cmake --build build/windows --parallel "$(nproc)"
+cmake --build build/windows --parallel "$jobs"
 cmake --build build/windows --target Sorvane_Package
 
 echo "== Built:"

@@ -190,6 +190,13 @@ linux_end_to_end() {
     tests/e2e/editor-e2e.sh build/release
 }
 
+# Beside the Linux steps, with half the cores' compilers: each of JUCE's module sources takes up to
+# 1.3 GB to compile, and the Linux builds run as many compilers as there are cores.
+windows_build_and_tests() {
+    SORVANE_BUILD_JOBS=$((jobs / 2)) ./scripts/build-windows.sh
+    tests/windows/wine-tests.sh build/windows build/release
+}
+
 #--------------------------------------------------------------------------------------------------
 step "Dependencies (apt-get)" dependencies
 export SORVANE_DEPS_INSTALLED=1
@@ -199,6 +206,16 @@ step "Static checks: the engine stays free of JUCE, formatting" static_checks
 background "Windows libraries from Debian's source packages" ./scripts/build-windows.sh --dependencies-only
 step "Release build" release_build
 step "Release build's tests (virtual display)" release_tests
+# The Linux steps that follow leave cores idle in places (links, configuring, the sanitizer
+# builds' tests, the fuzzer's one core). With six cores or more, the Windows build and its tests
+# under Wine run beside them once the Windows libraries are there; with fewer, every step keeps
+# the cores busy, and the Windows steps follow the Linux ones.
+windows_beside=0
+if [ "$jobs" -ge 6 ]; then
+    windows_beside=1
+    collect "Windows libraries from Debian's source packages"
+    background "Windows build (MinGW-w64), and its tests under Wine" windows_build_and_tests
+fi
 step "Engine tests with AddressSanitizer and UndefinedBehaviorSanitizer" engine_sanitizer_tests build/asan address,undefined
 step "Engine tests with ThreadSanitizer" engine_sanitizer_tests build/tsan thread
 step "Display hand-over tests with ThreadSanitizer" threading_tests_tsan
@@ -207,7 +224,13 @@ step "Display hand-over tests with AddressSanitizer and UndefinedBehaviorSanitiz
 background "Standalone application end to end, and its window as a user drives it (JACK dummy backend, virtual displays)" linux_end_to_end
 step "Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehaviorSanitizer)" fuzz_state_restoring
 collect "Standalone application end to end, and its window as a user drives it (JACK dummy backend, virtual displays)"
-collect "Windows libraries from Debian's source packages"
-step "Windows build (MinGW-w64)" ./scripts/build-windows.sh
-step "The Windows build under Wine" tests/windows/wine-tests.sh build/windows build/release build/asan-juce/corpus
+if [ "$windows_beside" = 1 ]; then
+    collect "Windows build (MinGW-w64), and its tests under Wine"
+    step "The fuzzer's states replayed through both builds (Wine)" \
+        tests/windows/replay-states.sh build/windows build/release build/asan-juce/corpus
+else
+    collect "Windows libraries from Debian's source packages"
+    step "Windows build (MinGW-w64)" ./scripts/build-windows.sh
+    step "The Windows build under Wine" tests/windows/wine-tests.sh build/windows build/release build/asan-juce/corpus
+fi
 step "The Windows standalone application under Wine, at 100 % and at 200 %" windows_standalone

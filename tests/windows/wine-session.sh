@@ -10,6 +10,7 @@
 #   wine_prepare_prefix [<LogPixels>]       sets WINEPREFIX, HOME and Wine's settings, and starts
 #                                           the session's Wine server
 # and then runs Windows programs with `wine`. Paths given to them go through wine_path.
+# wine_replay_states replays a corpus of states through both builds.
 #
 # The display comes before the prefix: a Wine server started without a display serves the
 # programs started after it without a window driver, and windows then never get their messages.
@@ -99,4 +100,17 @@ wine_path() {
     local absolute
     absolute=$(realpath -m "$1")
     printf 'Z:%s\n' "${absolute//\//\\}"
+}
+
+# wine_replay_states <Windows build> <Linux build> <state corpus folder>: the same decisions on
+# hostile states: the corpus replayed through both builds' state replay, nothing crashing and every
+# file accepted or refused alike, leaving the same parameter values.
+wine_replay_states() {
+    local windows_build=$1 linux_build=$2 corpus=$3
+    echo "== Hostile states: the corpus replayed through both builds"
+    "$linux_build/tests/fuzz/sorvane_state_replay" --values "$corpus" > "$WORK/replay-linux.txt"
+    wine "$windows_build/tests/fuzz/sorvane_state_replay.exe" --values "$(wine_path "$corpus")" | tr -d '\r' > "$WORK/replay-windows.txt"
+    diff "$WORK/replay-linux.txt" "$WORK/replay-windows.txt"
+    echo "$(wc -l < "$WORK/replay-linux.txt") files: $(grep -c ' accepted ' "$WORK/replay-linux.txt" || true) accepted and" \
+         "$(grep -c ' refused ' "$WORK/replay-linux.txt" || true) refused by both builds alike, leaving the same parameter values"
 }

@@ -9,7 +9,8 @@
 #   - the same state: the state blob each build writes for the same values is byte-identical, and
 #     each build reads the other's to the same values;
 #   - the same decisions on hostile states: a corpus of states (the fuzzer's) replayed through
-#     both builds, nothing crashing and every file accepted or refused alike.
+#     both builds, nothing crashing and every file accepted or refused alike, when the corpus is
+#     given (tests/windows/replay-states.sh does this alone).
 #
 #   tests/windows/wine-tests.sh <Windows build> <Linux build> [<state corpus folder>]
 #
@@ -113,12 +114,7 @@ for name in default changed; do
 done
 
 if [ -n "$CORPUS" ]; then
-    echo "== Hostile states: the corpus replayed through both builds"
-    "$LINUX_BUILD/tests/fuzz/sorvane_state_replay" --values "$CORPUS" > "$WORK/replay-linux.txt"
-    wine "$WIN_BUILD/tests/fuzz/sorvane_state_replay.exe" --values "$(wine_path "$CORPUS")" | tr -d '\r' > "$WORK/replay-windows.txt"
-    diff "$WORK/replay-linux.txt" "$WORK/replay-windows.txt"
-    echo "$(wc -l < "$WORK/replay-linux.txt") files: $(grep -c ' accepted ' "$WORK/replay-linux.txt" || true) accepted and" \
-         "$(grep -c ' refused ' "$WORK/replay-linux.txt" || true) refused by both builds alike, leaving the same parameter values"
+    wine_replay_states "$WIN_BUILD" "$LINUX_BUILD" "$CORPUS"
 fi
 
 echo "== The Windows build passed its tests under Wine"
