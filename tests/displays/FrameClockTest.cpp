@@ -369,6 +369,7 @@ struct BusyDisplay final : public juce::Component, public FrameTimer
     void timerCallback() override
     {
         ++calls;
+        lastCallMs = juce::Time::getMillisecondCounterHiRes();
         RepaintPacer::repaintPaced (*this);
     }
 
@@ -386,6 +387,7 @@ struct BusyDisplay final : public juce::Component, public FrameTimer
     }
 
     int calls = 0, catchUps = 0, missedCalls = 0, callsAtCatchUp = -1, paints = 0;
+    double lastCallMs = 0.0; // on juce::Time's high-resolution counter, as the clock's ticks
 };
 
 /** A window on the desktop whose frames a pacer paces, holding one busy display. */
@@ -439,7 +441,6 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     EXPECT_GE (window.display.paints, 10);
     window.changes.clear();
 
-    const auto hiddenFrom = juce::Time::getMillisecondCounterHiRes();
     GetParam().hide (window, desktop);
     ASSERT_TRUE (runMessageLoopUntil ([&]
                                       { return ! window.pacer.isWindowShowing(); },
@@ -449,6 +450,7 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     // Nothing more: no call, no frame, no paint, and the clock has stopped.
     runLoopFor (50);
     const auto calls = window.display.calls;
+    const auto lastCallMs = window.display.lastCallMs;
     const auto frames = window.pacer.getFramesPainted();
     const auto paints = window.display.paints;
     runLoopFor (500);
@@ -464,13 +466,16 @@ TEST_P (HiddenWindow, PaintsNoFrameAndCallsNoTimerUntilItShowsAgain)
     ASSERT_TRUE (runMessageLoopUntil ([&]
                                       { return window.pacer.getFramesPainted() > frames; },
                                       2000));
-    const auto hiddenMs = juce::Time::getMillisecondCounterHiRes() - hiddenFrom;
+    // The calls missed are counted from the one due after the last call, within half a tick
+    // (at most 8 ms) either way: at most one more than the 16 ms steps from the last call to now.
+    // (A busy machine may have made the last call well before the test hid the window.)
+    const auto msSinceLastCall = juce::Time::getMillisecondCounterHiRes() - lastCallMs;
     EXPECT_TRUE (window.pacer.isWindowShowing());
     EXPECT_EQ (window.changes, (std::vector<bool> { false, true }));
     EXPECT_EQ (window.display.catchUps, 1);
     EXPECT_EQ (window.display.callsAtCatchUp, calls);
     EXPECT_GE (window.display.missedCalls, static_cast<int> (500.0 / 16.0) - 2);
-    EXPECT_LE (window.display.missedCalls, static_cast<int> (hiddenMs / 16.0) + 1);
+    EXPECT_LE (window.display.missedCalls, static_cast<int> (msSinceLastCall / 16.0) + 1);
     EXPECT_EQ (window.display.calls, calls + 1) << "the first frame came with the first call";
 
     ASSERT_TRUE (runMessageLoopUntil ([&]
