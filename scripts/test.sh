@@ -180,9 +180,12 @@ fuzz_state_restoring() {
         -print_final_stats=1 build/asan-juce/corpus
 }
 
+# windows_standalone <dots per inch>...: each run has a Wine prefix and a virtual display of its own.
 windows_standalone() {
-    python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release 96
-    python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release 192
+    local dpi
+    for dpi in "$@"; do
+        python3 -B tests/windows/standalone_wine_e2e.py build/windows build/release "$dpi"
+    done
 }
 
 linux_end_to_end() {
@@ -226,11 +229,16 @@ step "Fuzzing the state restoring (libFuzzer, AddressSanitizer + UndefinedBehavi
 collect "Standalone application end to end, and its window as a user drives it (JACK dummy backend, virtual displays)"
 if [ "$windows_beside" = 1 ]; then
     collect "Windows build (MinGW-w64), and its tests under Wine"
+    # What is left mostly waits on Wine and on the windows, each in a Wine session of its own: with
+    # the cores free, side by side.
+    background "The Windows standalone application under Wine, at 200 %" windows_standalone 192
     step "The fuzzer's states replayed through both builds (Wine)" \
         tests/windows/replay-states.sh build/windows build/release build/asan-juce/corpus
+    step "The Windows standalone application under Wine, at 100 %" windows_standalone 96
+    collect "The Windows standalone application under Wine, at 200 %"
 else
     collect "Windows libraries from Debian's source packages"
     step "Windows build (MinGW-w64)" ./scripts/build-windows.sh
     step "The Windows build under Wine" tests/windows/wine-tests.sh build/windows build/release build/asan-juce/corpus
+    step "The Windows standalone application under Wine, at 100 % and at 200 %" windows_standalone 96 192
 fi
-step "The Windows standalone application under Wine, at 100 % and at 200 %" windows_standalone
