@@ -37,6 +37,14 @@ if [ "${1:-}" = "windows" ]; then
         wine wine64"
 fi
 
+# Two runs at once (two test commands started together on one machine) take turns: apt-get update
+# fails at once where another holds the package lists' lock. apt-get install waits for dpkg's lock,
+# which any program may hold, up to ten minutes.
+lock=/tmp/sorvane-install-deps.lock
+[ -e "$lock" ] || : > "$lock"
+exec 9< "$lock"
+flock -w 1800 9
+
 $SUDO apt-get update
 # shellcheck disable=SC2086 # one word per package
-$SUDO apt-get install -y --no-install-recommends $packages
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $packages
